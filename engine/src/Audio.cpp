@@ -24,17 +24,27 @@ std::unique_ptr<AudioBackend>& installedBackend() {
 
 }  // namespace
 
-void SilentAudio::preloadEffect(const std::string& path) { m_requests.push_back("preloadEffect " + path); }
+void SilentAudio::preloadEffect(const std::string& path) {
+    m_requests.push_back("preloadEffect " + path);
+}
 
 unsigned SilentAudio::playEffect(const std::string& path, bool loop) {
     m_requests.push_back("playEffect " + path + (loop ? " loop" : ""));
     return m_nextId++;
 }
 
-void SilentAudio::stopEffect(unsigned id) { m_requests.push_back("stopEffect " + std::to_string(id)); }
-void SilentAudio::stopAllEffects() { m_requests.push_back("stopAllEffects"); }
-void SilentAudio::pauseAllEffects() { m_requests.push_back("pauseAllEffects"); }
-void SilentAudio::resumeAllEffects() { m_requests.push_back("resumeAllEffects"); }
+void SilentAudio::stopEffect(unsigned id) {
+    m_requests.push_back("stopEffect " + std::to_string(id));
+}
+void SilentAudio::stopAllEffects() {
+    m_requests.push_back("stopAllEffects");
+}
+void SilentAudio::pauseAllEffects() {
+    m_requests.push_back("pauseAllEffects");
+}
+void SilentAudio::resumeAllEffects() {
+    m_requests.push_back("resumeAllEffects");
+}
 
 void SilentAudio::setEffectsVolume(float volume) {
     m_effectsVolume = clampVolume(volume);
@@ -86,8 +96,12 @@ AudioBackend* Audio::backend() {
     return b.get();
 }
 
-void Audio::setBackend(std::unique_ptr<AudioBackend> backend) { installedBackend() = std::move(backend); }
+void Audio::setBackend(std::unique_ptr<AudioBackend> backend) {
+    installedBackend() = std::move(backend);
+}
 
-SilentAudio* Audio::silent() { return dynamic_cast<SilentAudio*>(backend()); }
+SilentAudio* Audio::silent() {
+    return dynamic_cast<SilentAudio*>(backend());
+}
 
 }  // namespace engine

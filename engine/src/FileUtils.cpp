@@ -96,7 +96,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     return "";
 }
 
-bool FileUtils::isFileExist(const std::string& name) const { return !fullPathForFilename(name).empty(); }
+bool FileUtils::isFileExist(const std::string& name) const {
+    return !fullPathForFilename(name).empty();
+}
 
 bool FileUtils::getFileData(const std::string& name, std::string& out) const {
     out.clear();
@@ -122,11 +124,14 @@ std::string FileUtils::getWritablePath() const {
         dir = (env && *env) ? std::string(env) : currentDirectory() + "/writable";
         dir = withTrailingSlash(dir);
     }
-    if (!makeDirectories(dir)) logError("cannot create the writable directory %s: %s", dir.c_str(), std::strerror(errno));
+    if (!makeDirectories(dir))
+        logError("cannot create the writable directory %s: %s", dir.c_str(), std::strerror(errno));
     return dir;
 }
 
-void FileUtils::setWritablePath(const std::string& dir) { m_writablePath = withTrailingSlash(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    m_writablePath = withTrailingSlash(dir);
+}
 
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) const {
     size_t slash = path.rfind('/');
@@ -183,6 +188,8 @@ std::vector<std::string> FileUtils::listDirectory(const std::string& dir) const 
     return names;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    return ::unlink(path.c_str()) == 0;
+}
 
 }  // namespace engine

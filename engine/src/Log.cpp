@@ -86,7 +86,9 @@ LogSink setLogSink(LogSink sink) {
     return previous;
 }
 
-int errorLineCount() { return g_errorLines.load(); }
+int errorLineCount() {
+    return g_errorLines.load();
+}
 
 void messageBox(const std::string& title, const std::string& text) {
     MessageBoxHandler handler;

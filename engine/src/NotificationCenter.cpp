@@ -20,16 +20,18 @@ void NotificationCenter::removeObserver(const void* observer, const std::string&
     for (Entry& e : m_entries)
         if (e.observer == observer && e.name == name) e.removed = true;
     if (m_posting == 0)
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
-                        m_entries.end());
+        m_entries.erase(
+            std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
+            m_entries.end());
 }
 
 void NotificationCenter::removeAllObservers(const void* observer) {
     for (Entry& e : m_entries)
         if (e.observer == observer) e.removed = true;
     if (m_posting == 0)
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
-                        m_entries.end());
+        m_entries.erase(
+            std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
+            m_entries.end());
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {
@@ -43,8 +45,9 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
         handler(object);
     }
     if (--m_posting == 0)
-        m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
-                        m_entries.end());
+        m_entries.erase(
+            std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.removed; }),
+            m_entries.end());
 }
 
 }  // namespace engine

@@ -16,7 +16,9 @@ namespace engine {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string trimmed(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -138,10 +140,18 @@ bool parseValue(const tinyxml2::XMLElement* e, PlistValue& out, std::string& err
 void escapeInto(const std::string& s, std::string& out) {
     for (unsigned char c : s) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 if (c < 0x20 && c != '\t' && c != '\n') {
                     // Carriage returns and other control bytes would not survive an XML reader as is.
@@ -213,21 +223,29 @@ const PlistValue* PlistValue::find(const std::string& key) const {
 
 std::string PlistValue::asString(const std::string& fallback) const {
     switch (m_type) {
-        case Type::String: return m_string;
-        case Type::Integer: return std::to_string(m_integer);
-        case Type::Real: return realToText(m_real);
-        case Type::Bool: return m_bool ? "true" : "false";
-        default: return fallback;
+        case Type::String:
+            return m_string;
+        case Type::Integer:
+            return std::to_string(m_integer);
+        case Type::Real:
+            return realToText(m_real);
+        case Type::Bool:
+            return m_bool ? "true" : "false";
+        default:
+            return fallback;
     }
 }
 
 long long PlistValue::asInteger(long long fallback) const {
     switch (m_type) {
-        case Type::Integer: return m_integer;
-        case Type::Bool: return m_bool ? 1 : 0;
+        case Type::Integer:
+            return m_integer;
+        case Type::Bool:
+            return m_bool ? 1 : 0;
         case Type::Real:
             // Truncates toward zero; a value no integer can hold gives the fallback.
-            if (std::isfinite(m_real) && m_real > -9.2e18 && m_real < 9.2e18) return static_cast<long long>(m_real);
+            if (std::isfinite(m_real) && m_real > -9.2e18 && m_real < 9.2e18)
+                return static_cast<long long>(m_real);
             return fallback;
         case Type::String: {
             long long i = 0;
@@ -237,28 +255,36 @@ long long PlistValue::asInteger(long long fallback) const {
                 return static_cast<long long>(d);
             return fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 double PlistValue::asReal(double fallback) const {
     switch (m_type) {
-        case Type::Real: return m_real;
-        case Type::Integer: return static_cast<double>(m_integer);
-        case Type::Bool: return m_bool ? 1.0 : 0.0;
+        case Type::Real:
+            return m_real;
+        case Type::Integer:
+            return static_cast<double>(m_integer);
+        case Type::Bool:
+            return m_bool ? 1.0 : 0.0;
         case Type::String: {
             double d = 0;
             return parseReal(m_string, d) ? d : fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 
 bool PlistValue::asBool(bool fallback) const {
     switch (m_type) {
-        case Type::Bool: return m_bool;
-        case Type::Integer: return m_integer != 0;
-        case Type::Real: return m_real != 0.0;
+        case Type::Bool:
+            return m_bool;
+        case Type::Integer:
+            return m_integer != 0;
+        case Type::Real:
+            return m_real != 0.0;
         case Type::String: {
             std::string t = trimmed(m_string);
             if (t == "true" || t == "TRUE" || t == "YES" || t == "yes") return true;
@@ -267,7 +293,8 @@ bool PlistValue::asBool(bool fallback) const {
             if (parseReal(t, d)) return d != 0.0;
             return fallback;
         }
-        default: return fallback;
+        default:
+            return fallback;
     }
 }
 

@@ -21,12 +21,15 @@ const char* const kFileName = "UserDefault.xml";
 std::string encode(const PlistValue& v) {
     char buf[40];
     switch (v.type()) {
-        case PlistValue::Type::Bool: return v.asBool() ? "b1" : "b0";
-        case PlistValue::Type::Integer: return "i" + std::to_string(v.asInteger());
+        case PlistValue::Type::Bool:
+            return v.asBool() ? "b1" : "b0";
+        case PlistValue::Type::Integer:
+            return "i" + std::to_string(v.asInteger());
         case PlistValue::Type::Real:
             std::snprintf(buf, sizeof buf, "%.17g", v.asReal());
             return std::string("d") + buf;
-        default: return "s" + v.asString();
+        default:
+            return "s" + v.asString();
     }
 }
 
@@ -34,10 +37,14 @@ PlistValue decode(const std::string& stored) {
     if (stored.empty()) return PlistValue::makeString("");
     std::string text = stored.substr(1);
     switch (stored[0]) {
-        case 'b': return PlistValue::makeBool(text == "1");
-        case 'i': return PlistValue::makeInteger(PlistValue::makeString(text).asInteger());
-        case 'd': return PlistValue::makeReal(PlistValue::makeString(text).asReal());
-        default: return PlistValue::makeString(text);
+        case 'b':
+            return PlistValue::makeBool(text == "1");
+        case 'i':
+            return PlistValue::makeInteger(PlistValue::makeString(text).asInteger());
+        case 'd':
+            return PlistValue::makeReal(PlistValue::makeString(text).asReal());
+        default:
+            return PlistValue::makeString(text);
     }
 }
 
@@ -67,7 +74,9 @@ void UserDefaults::resetInstance() {
     d->m_loaded = false;
 }
 
-std::string UserDefaults::filePath() { return FileUtils::getInstance()->getWritablePath() + kFileName; }
+std::string UserDefaults::filePath() {
+    return FileUtils::getInstance()->getWritablePath() + kFileName;
+}
 
 void UserDefaults::loadIfNeeded() {
     if (m_loaded) return;
@@ -115,8 +124,8 @@ void UserDefaults::loadIfNeeded() {
     bool kept = std::rename(path.c_str(), aside.c_str()) == 0;
     if (!kept && !data.empty()) kept = files->writeFileAtomically(aside, data);
     if (kept) {
-        logError("UserDefaults: %s is damaged (%s); kept it as %s and started from the defaults", path.c_str(),
-                 problem.c_str(), aside.c_str());
+        logError("UserDefaults: %s is damaged (%s); kept it as %s and started from the defaults",
+                 path.c_str(), problem.c_str(), aside.c_str());
     } else {
         logError("UserDefaults: %s is damaged (%s) and could not be kept as %s; started from the defaults",
                  path.c_str(), problem.c_str(), aside.c_str());
@@ -164,7 +173,9 @@ void UserDefaults::setIntegerForKey(const std::string& key, int value) {
     m_values[key] = encode(PlistValue::makeInteger(value));
 }
 
-void UserDefaults::setFloatForKey(const std::string& key, float value) { setDoubleForKey(key, value); }
+void UserDefaults::setFloatForKey(const std::string& key, float value) {
+    setDoubleForKey(key, value);
+}
 
 void UserDefaults::setDoubleForKey(const std::string& key, double value) {
     loadIfNeeded();

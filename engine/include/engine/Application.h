@@ -13,8 +13,12 @@ public:
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;
 
-    // Calls the launch handler once; returns its result.
+    // Calls the launch handler once; returns its result (a second call returns the first result).
     bool run();
+
+private:
+    bool m_launched = false;
+    bool m_launchResult = false;
 };
 
 }  // namespace engine

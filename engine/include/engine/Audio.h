@@ -72,6 +72,7 @@ class Audio {
 public:
     // The backend in use; a SilentAudio until a host installs another.
     static AudioBackend* backend();
+    // nullptr puts a fresh SilentAudio back.
     static void setBackend(std::unique_ptr<AudioBackend> backend);
     // The backend as SilentAudio, or nullptr when another is installed.
     static SilentAudio* silent();

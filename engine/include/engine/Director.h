@@ -80,7 +80,8 @@ public:
 
     // ---- input from the host (queued, dispatched at the start of the next frame) ----
     // Positions in surface pixels, origin top-left, y down.
-    void queueTouches(int phase /* TouchPhase */, const std::vector<int>& ids, const std::vector<Vec2>& pixels);
+    void queueTouches(int phase /* TouchPhase */, const std::vector<int>& ids,
+                      const std::vector<Vec2>& pixels);
     void queueBackKey();
 
     // ---- services ----
@@ -116,6 +117,7 @@ private:
     Size m_frameSize;
     bool m_hasView = false;
     Size m_designSize;
+    bool m_designSet = false;  // until set, the design size follows the frame size
     ResolutionPolicy m_policy = ResolutionPolicy::NoBorder;
     float m_scaleX = 1.f, m_scaleY = 1.f;
     Rect m_viewport;

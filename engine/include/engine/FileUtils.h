@@ -10,8 +10,8 @@ class FileUtils {
 public:
     static FileUtils* getInstance();
 
-    // Asset roots, searched in order. Relative names are looked up under each root; absolute
-    // paths are used as they are.
+    // Asset roots, searched in order. Relative names are looked up under each root (or in the
+    // current directory when there is none); absolute paths are used as they are.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path, bool front = false);
     const std::vector<std::string>& getSearchPaths() const { return m_searchPaths; }
@@ -22,13 +22,16 @@ public:
     // Reads the whole file into `out`. False (and `out` empty) when it is missing or unreadable.
     bool getFileData(const std::string& name, std::string& out) const;
 
-    // A directory the game may write to; always ends with '/'. Created on first use.
+    // A directory the game may write to; always ends with '/'. Created on first use. Unless a host
+    // sets one, it is $TA2_WRITABLE_DIR, else "writable/" in the current directory.
     std::string getWritablePath() const;
-    void setWritablePath(const std::string& dir);
+    void setWritablePath(const std::string& dir);  // "" restores the default
 
-    // Writes `data` to `path` atomically: a temporary file beside it, flushed to disk, then renamed.
+    // Writes `data` to `path` atomically: a temporary file beside it ("<path>.tmp-XXXXXX"), flushed
+    // to disk, then renamed. On failure the previous file is untouched, the temporary file is gone
+    // and one error line is logged.
     bool writeFileAtomically(const std::string& path, const std::string& data) const;
-    // Plain file names (no "." or "..") in a directory; empty when it cannot be read.
+    // The names of the entries of a directory (no "." or ".."), sorted; empty when it cannot be read.
     std::vector<std::string> listDirectory(const std::string& dir) const;
     bool removeFile(const std::string& path) const;
 

@@ -13,7 +13,8 @@ class NotificationCenter {
 public:
     using Handler = std::function<void(Ref* object)>;
     static NotificationCenter* getInstance();
-    // `observer` is only a key for removal.
+    // `observer` is only a key for removal. A second registration of the same observer and name
+    // is ignored.
     void addObserver(const void* observer, const std::string& name, Handler handler);
     void removeObserver(const void* observer, const std::string& name);
     void removeAllObservers(const void* observer);

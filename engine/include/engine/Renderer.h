@@ -74,6 +74,7 @@ private:
     Texture2D* m_lastTexture = nullptr;
     BlendMode m_lastBlend = BlendMode::Premultiplied;
     bool m_batchOpen = false;
+    double m_frameStartMs = 0.0;
 };
 
 }  // namespace engine

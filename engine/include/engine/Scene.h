@@ -20,6 +20,7 @@ enum class TouchMode { AllAtOnce, OneByOne };
 class Layer : public Node, public TargetedTouchDelegate, public MultiTouchDelegate {
 public:
     static Layer* create();
+    ~Layer() override;
     bool init() override;
 
     void setTouchEnabled(bool enabled);
@@ -40,12 +41,17 @@ public:
     virtual void onBackKey() {}
 
     // Targeted callbacks (one by one mode). The default claims nothing.
-    bool onTouchBegan(Touch* touch) override { (void)touch; return false; }
+    bool onTouchBegan(Touch* touch) override {
+        (void)touch;
+        return false;
+    }
 
     void onEnter() override;
     void onExit() override;
 
 protected:
+    void unregisterTouch();
+
     bool m_touchEnabled = false;
     TouchMode m_touchMode = TouchMode::AllAtOnce;
     int m_touchPriority = 0;
@@ -61,6 +67,7 @@ public:
     static LayerColor* create(const Color4B& color, float width, float height);
     bool initWithColor(const Color4B& color, float width, float height);
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld, uint8_t drawnOpacity) override;
+    Color4B getColor4B() const { return {m_color.r, m_color.g, m_color.b, m_opacity}; }
 };
 
 // Back-key handlers of the running scene.
@@ -70,6 +77,8 @@ public:
     void removeDelegate(Layer* layer);
     // Calls onBackKey of every registered layer (latest registered first), once.
     void dispatchBackKey();
+    void removeAllDelegates();
+    size_t getDelegateCount() const { return m_layers.size(); }
 
 private:
     std::vector<Layer*> m_layers;

@@ -5,7 +5,9 @@
 // effect safely (a removed entry is not called again; a new one starts next frame).
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -30,12 +32,16 @@ public:
 
     void update(float dt);
 
+    // Forgets every entry of every target and every paused mark (Director::reset).
+    void unscheduleEverything();
+
 private:
     struct UpdateEntry {
         Node* target;
         int priority;
         unsigned order;
         bool removed = false;
+        bool paused = false;
     };
     struct TimerEntry {
         Node* target;
@@ -48,13 +54,21 @@ private:
         unsigned timesCalled = 0;
         bool started = false;
         bool removed = false;
+        bool paused = false;
     };
+    void compact();
+    void sortUpdatesIfNeeded();
+
     std::vector<UpdateEntry> m_updates;
-    std::vector<TimerEntry> m_timers;
-    std::vector<const Node*> m_paused;
+    // Timers live behind pointers so that an entry whose callback is running stays where it is
+    // while that callback schedules more timers.
+    std::vector<std::unique_ptr<TimerEntry>> m_timers;
+    std::unordered_set<const Node*> m_paused;
     unsigned m_nextOrder = 0;
     float m_timeScale = 1.f;
     int m_running = 0;
+    bool m_updatesUnsorted = false;
+    bool m_hasRemoved = false;
 };
 
 }  // namespace engine

@@ -13,7 +13,8 @@ namespace engine {
 
 class Texture2D : public Ref {
 public:
-    // Copies `rgba` (width * height * 4 bytes, straight alpha) and premultiplies it.
+    // Copies `rgba` (width * height * 4 bytes, straight alpha) and premultiplies it. Like every
+    // create function the result is autoreleased; nullptr for an empty or oversized picture.
     static Texture2D* createWithRGBA(int width, int height, const uint8_t* rgba);
     // Decodes a PNG held in memory; nullptr (and one log line naming `nameForLog`) when damaged.
     static Texture2D* createWithPNGData(const std::string& png, const std::string& nameForLog);

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Ref;
+
 struct Touch {
     int id = 0;
     Vec2 location;          // design points, y up
@@ -46,21 +48,30 @@ class TouchDispatcher {
 public:
     void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
     void addMultiTouchDelegate(MultiTouchDelegate* delegate, int priority);
-    // Safe to call from inside a callback; the delegate gets no further events.
+    // Safe to call from inside a callback; the delegate gets no further events. Either the delegate
+    // pointer or a pointer to the whole object (a layer's `this`) names it.
     void removeDelegate(const void* delegate);
     void removeAllDelegates();
     void setPriority(const void* delegate, int priority);
     bool isDispatchEvents() const { return m_dispatchEvents; }
-    void setDispatchEvents(bool on) { m_dispatchEvents = on; }
+    // Off: nothing is delivered. Touches that are down when it goes off are cancelled, and fingers that
+    // go down while it is off are ignored until they lift.
+    void setDispatchEvents(bool on);
 
     // Dispatches one event for the given touches (design points). Ids identify fingers.
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
     // Cancels every touch that is down (for a scene change or going to the background).
     void cancelAll();
+    // Number of fingers currently down (including those ignored while events were off).
+    size_t getTouchesDown() const { return m_down.size() + m_ignored.size(); }
+    // Forgets every delegate and every touch that is down, without calling anyone (Director::reset).
+    void reset();
 
 private:
     struct Targeted {
         TargetedTouchDelegate* delegate;
+        const void* object;  // the complete object, so that `this` of a layer finds its entry
+        Ref* ref;            // the object as a Ref (nullptr if it is none), kept alive during its calls
         int priority;
         bool swallows;
         unsigned order;
@@ -69,13 +80,21 @@ private:
     };
     struct Multi {
         MultiTouchDelegate* delegate;
+        const void* object;
+        Ref* ref;
         int priority;
         unsigned order;
         bool removed = false;
     };
     std::vector<Targeted> m_targeted;
     std::vector<Multi> m_multi;
-    std::vector<Touch> m_down;  // touches currently down, with their last locations
+    void deliver(TouchPhase phase, std::vector<Touch>& touches);
+    void compact();
+    std::vector<unsigned> targetedOrder() const;
+    std::vector<unsigned> multiOrder() const;
+
+    std::vector<Touch> m_down;   // touches currently down, with their last locations
+    std::vector<int> m_ignored;  // ids that went down while events were off; ignored until they lift
     unsigned m_nextOrder = 0;
     bool m_dispatchEvents = true;
     int m_dispatching = 0;

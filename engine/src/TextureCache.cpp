@@ -1,0 +1,102 @@
+#include "engine/TextureCache.h"
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Texture2D.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    static TextureCache instance;
+    return &instance;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    auto it = m_textures.find(path);
+    if (it != m_textures.end()) return it->second;
+    if (path.empty()) {
+        logError("picture with an empty name requested");
+        return nullptr;
+    }
+    std::string data;
+    if (!FileUtils::getInstance()->getFileData(path, data)) {
+        logError("picture %s not found", path.c_str());
+        return nullptr;
+    }
+    Texture2D* texture = Texture2D::createWithPNGData(data, path);
+    if (!texture) return nullptr;  // already logged, naming the file
+    texture->setKey(path);
+    texture->retain();
+    m_textures[path] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (!texture) return;
+    auto it = m_textures.find(key);
+    if (it != m_textures.end()) {
+        if (it->second == texture) return;
+        it->second->release();
+        m_textures.erase(it);
+    }
+    texture->retain();
+    texture->setKey(key);
+    m_textures[key] = texture;
+}
+
+Texture2D* TextureCache::textureForKey(const std::string& key) const {
+    auto it = m_textures.find(key);
+    return it == m_textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = m_textures.find(key);
+    if (it == m_textures.end()) return;
+    Texture2D* texture = it->second;
+    m_textures.erase(it);
+    texture->release();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second == texture) {
+            it = m_textures.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            Texture2D* texture = it->second;
+            it = m_textures.erase(it);
+            texture->release();
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    std::map<std::string, Texture2D*> old;
+    old.swap(m_textures);
+    for (auto& entry : old) entry.second->release();
+}
+
+std::vector<std::string> TextureCache::getKeys() const {
+    std::vector<std::string> keys;
+    keys.reserve(m_textures.size());
+    for (const auto& entry : m_textures) keys.push_back(entry.first);
+    return keys;
+}
+
+void TextureCache::reloadAllTextures() {
+    // The pixels stay in memory; forgetting the handle makes the renderer upload them again.
+    for (auto& entry : m_textures) entry.second->setRendererHandle(0);
+}
+
+}  // namespace engine
