@@ -87,17 +87,18 @@ TEST_P(PointToPointAngleTest, Direction) {
     EXPECT_NEAR(got, c.degrees, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PointToPointAngleTest,
-    ::testing::Values(AngleCase{{0, 0}, {-1, 0}, 180.f}, AngleCase{{0, 0}, {0, -1}, -90.f},
-                      AngleCase{{0, 0}, {1, 1}, 45.f}, AngleCase{{0, 0}, {1, 0}, 0.f},
-                      AngleCase{{0, 0}, {0, 1}, 90.f}, AngleCase{{2, 2}, {1, 1}, -135.f},
-                      AngleCase{{0, 0}, {-1, 1}, 135.f},
-                      // No direction between identical points: the positive x axis.
-                      AngleCase{{3, 7}, {3, 7}, 0.f}, AngleCase{{0, 0}, {0, 0}, 0.f},
-                      // Offsets whose squares underflow still have a direction.
-                      AngleCase{{0, 0}, {-1e-30f, 0}, 180.f}, AngleCase{{0, 0}, {0, 1e-30f}, 90.f},
-                      AngleCase{{0, 0}, {1e30f, 1e30f}, 45.f}));
+INSTANTIATE_TEST_SUITE_P(Table, PointToPointAngleTest,
+                         ::testing::Values(AngleCase{{0, 0}, {-1, 0}, 180.f},
+                                           AngleCase{{0, 0}, {0, -1}, -90.f}, AngleCase{{0, 0}, {1, 1}, 45.f},
+                                           AngleCase{{0, 0}, {1, 0}, 0.f}, AngleCase{{0, 0}, {0, 1}, 90.f},
+                                           AngleCase{{2, 2}, {1, 1}, -135.f},
+                                           AngleCase{{0, 0}, {-1, 1}, 135.f},
+                                           // No direction between identical points: the positive x axis.
+                                           AngleCase{{3, 7}, {3, 7}, 0.f}, AngleCase{{0, 0}, {0, 0}, 0.f},
+                                           // Offsets whose squares underflow still have a direction.
+                                           AngleCase{{0, 0}, {-1e-30f, 0}, 180.f},
+                                           AngleCase{{0, 0}, {0, 1e-30f}, 90.f},
+                                           AngleCase{{0, 0}, {1e30f, 1e30f}, 45.f}));
 
 struct NormalizeCase {
     float in, out;

@@ -18,8 +18,8 @@ TEST(Utils, ItoaAndFtoaWriteLikeAStream) {
     struct FloatCase {
         float in;
         const char* out;
-    } floats[] = {{0.5f, "0.5"},     {32.f, "32"},        {-1.25f, "-1.25"}, {0.f, "0"},
-                  {1e6f, "1e+06"},   {123456.f, "123456"}, {0.1f, "0.1"},    {3.14159265f, "3.14159"},
+    } floats[] = {{0.5f, "0.5"},   {32.f, "32"},         {-1.25f, "-1.25"}, {0.f, "0"},
+                  {1e6f, "1e+06"}, {123456.f, "123456"}, {0.1f, "0.1"},     {3.14159265f, "3.14159"},
                   {1e-5f, "1e-05"}};
     for (const FloatCase& c : floats) EXPECT_EQ(Utils::ftoa(c.in), c.out) << c.in;
 }
@@ -40,8 +40,9 @@ TEST(Utils, SeperateStringAppendsPieces) {
         const char* text;
         std::vector<std::string> pieces;
     } cases[] = {
-        {"a,,b", {"a", "", "b"}}, {"a,b,", {"a", "b"}}, {"", {}},         {",a", {"", "a"}},
-        {"a", {"a"}},             {",", {""}},          {"1,2,3", {"1", "2", "3"}},
+        {"a,,b", {"a", "", "b"}},   {"a,b,", {"a", "b"}}, {"", {}},
+        {",a", {"", "a"}},          {"a", {"a"}},         {",", {""}},
+        {"1,2,3", {"1", "2", "3"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> out{"kept"};
@@ -59,8 +60,8 @@ TEST(Utils, StringReplaceNeverSearchesInsertedText) {
         const char* to;
         const char* out;
     } cases[] = {
-        {"aa", "a", "aa", "aaaa"},       {"a.b.c", ".", "/", "a/b/c"}, {"abcabc", "abc", "", ""},
-        {"xyz", "q", "r", "xyz"},        {"aaa", "aa", "b", "ba"},     {"ab", "", "x", "ab"},
+        {"aa", "a", "aa", "aaaa"},         {"a.b.c", ".", "/", "a/b/c"}, {"abcabc", "abc", "", ""},
+        {"xyz", "q", "r", "xyz"},          {"aaa", "aa", "b", "ba"},     {"ab", "", "x", "ab"},
         {"%d of %d", "%d", "7", "7 of 7"},
     };
     for (const Case& c : cases) {
@@ -76,8 +77,12 @@ TEST(Utils, PathPieces) {
         const char* picName;
         const char* last2;
     } cases[] = {
-        {"x/y/z.png", "z.png", "y/z.png"}, {"z.png", "z.png", "z.png"}, {"y/z.png", "z.png", "y/z.png"},
-        {"x/y/", "", "y/"},                {"/a/b", "b", "a/b"},        {"a/b/c/d", "d", "c/d"},
+        {"x/y/z.png", "z.png", "y/z.png"},
+        {"z.png", "z.png", "z.png"},
+        {"y/z.png", "z.png", "y/z.png"},
+        {"x/y/", "", "y/"},
+        {"/a/b", "b", "a/b"},
+        {"a/b/c/d", "d", "c/d"},
         {"", "", ""},
     };
     for (const Case& c : cases) {
