@@ -1,7 +1,15 @@
 #pragma once
 // The action base classes and the action manager. Concrete actions are in Actions.h.
 // An action runs on one target; interval actions map elapsed time to update(t) with t in 0..1.
+//
+// Life of an action run on a node: the manager retains it, starts it (startWithTarget) at its
+// first step, so it picks up the target's state at the moment it really begins, steps it every
+// frame its target is not paused, and stops and releases it once isDone() turns true. Stopping an
+// action early (by the action, by tag or by target) calls stop() too, so actions that change a
+// state temporarily (a blink, an animation that restores its frame) put it back.
 
+#include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Ref.h"
@@ -13,10 +21,12 @@ class Node;
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
-    // A fresh copy of the action, not yet started.
+    // A fresh copy of the action, not yet started (autoreleased).
     virtual Action* clone() const = 0;
     virtual bool isDone() const { return true; }
+    // Remembers the target and resets the action to its beginning.
     virtual void startWithTarget(Node* target);
+    // Ends the action; the target is forgotten (getTarget() is null afterwards).
     virtual void stop();
     // Advances by dt seconds.
     virtual void step(float dt) = 0;
@@ -72,10 +82,18 @@ private:
         Node* target;
         bool removed = false;
         bool fresh = false;
+        bool started = false;
     };
+    bool isPaused(const Node* target) const;
+    // Marks entry i removed and stops its action (unless its target is being destroyed).
+    void detach(size_t index);
+    // Drops removed entries and releases their actions (outside update only).
+    void purge();
+
     std::vector<Entry> m_entries;
-    std::vector<const Node*> m_paused;
+    std::unordered_set<const Node*> m_paused;
     bool m_updating = false;
+    bool m_hasRemoved = false;  // some entry waits for purge()
 };
 
 }  // namespace engine
