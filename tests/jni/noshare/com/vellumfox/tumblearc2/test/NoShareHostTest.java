@@ -1,0 +1,45 @@
+package com.vellumfox.tumblearc2.test;
+
+import com.vellumfox.tumblearc2.TumbleArc2;
+import com.vellumfox.tumblearc2.TumbleArc2Renderer;
+import java.util.Arrays;
+
+/**
+ * A host without some of the methods and without the cross-promotion class: those requests are
+ * skipped, every other one still works, and no Java exception is left behind for the host (it
+ * would be thrown out of the native call here).
+ */
+public final class NoShareHostTest {
+    private NoShareHostTest() {}
+
+    public static void main(String[] args) {
+        TumbleArc2Renderer.loadLibrary();
+        Probe.load();
+
+        Check.step("missing methods and class", () -> {
+            Probe.requestAdView(false, 3);
+            Probe.requestShare();
+            Probe.requestRate();
+            Probe.requestCatalog();
+            Probe.requestInterstitial();
+            Check.eq("", Probe.appVersion(), "a null answer gives the empty text");
+            Check.eq("", Probe.deviceType(), "a throwing getter gives the empty text");
+            Check.eq("", Probe.androidVersion(), "a missing getter gives the empty text");
+            Probe.requestEvent("playinginfo", "levelenter", "biglevel:1,smalllevel:1", "1");
+            Probe.requestAdView(true, 0);
+            Check.eq(Arrays.asList("setAdViewVisiblity 8 3",
+                                   "gaLogEvent playinginfo|levelenter|biglevel:1,smalllevel:1|1",
+                                   "setAdViewVisiblity 0 0"),
+                     TumbleArc2.CALLS, "the requests the host has");
+        });
+
+        Check.step("focus on this host", () -> {
+            TumbleArc2.getInstance().saveWindowHasFocus(true);
+            Check.eq(true, Probe.windowHasFocus(), "focus gained");
+            TumbleArc2.getInstance().saveWindowHasFocus(false);
+            Check.eq(false, Probe.windowHasFocus(), "focus lost");
+        });
+
+        Check.finish("NoShareHostTest");
+    }
+}
