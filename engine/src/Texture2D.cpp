@@ -52,7 +52,15 @@ Texture2D* Texture2D::createWithPNGData(const std::string& png, const std::strin
     return t;
 }
 
-Texture2D::~Texture2D() = default;
+namespace {
+Texture2D::ReleaseHook s_releaseHook = nullptr;
+}
+
+void Texture2D::setReleaseHook(ReleaseHook hook) { s_releaseHook = hook; }
+
+Texture2D::~Texture2D() {
+    if (m_handle != 0 && s_releaseHook) s_releaseHook(m_handle, this);
+}
 
 bool decodePNG(const std::string& png, int& width, int& height, std::vector<uint8_t>& rgba) {
     width = height = 0;

@@ -33,6 +33,10 @@ public:
     // Bumped whenever the pixels change, so the renderer knows to upload again.
     unsigned getGeneration() const { return m_generation; }
 
+    // The renderer in use installs this to free a texture's GPU side as soon as the texture dies.
+    using ReleaseHook = void (*)(unsigned rendererHandle, const Texture2D* texture);
+    static void setReleaseHook(ReleaseHook hook);
+
 private:
     Texture2D() = default;
     int m_width = 0;

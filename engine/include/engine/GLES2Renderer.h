@@ -1,0 +1,104 @@
+#pragma once
+// The GLES 2.0 renderer. Quads are collected on the CPU and sent as one indexed draw call for every
+// run of consecutive quads that share a texture and a blend mode. Textures are uploaded when first
+// drawn (and again when their pixels change); GL objects are made on the first frame, so the
+// renderer can be created before a context exists. After a context loss reloadResources() forgets
+// every GL object; the next frame rebuilds the shaders and uploads the textures again from the
+// pixels each Texture2D keeps.
+//
+// Every method must be called with the renderer's GL context current, on that context's thread.
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+namespace engine {
+
+class GLES2Renderer : public Renderer {
+public:
+    GLES2Renderer();
+    // Deletes the renderer's GL objects; destroy it while its context is current (or once the
+    // context is gone, when the calls do nothing).
+    ~GLES2Renderer() override;
+    GLES2Renderer(const GLES2Renderer&) = delete;
+    GLES2Renderer& operator=(const GLES2Renderer&) = delete;
+
+    void beginFrame(const Rect& viewport, const Size& designSize, const Color4F& clear) override;
+    void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) override;
+    void drawLines(const Vec2* points, size_t count, bool closed, const Color4F& color) override;
+    void drawSolidPolygon(const Vec2* points, size_t count, const Color4F& fill) override;
+    void endFrame() override;
+    void reloadResources() override;
+    // Reads the whole surface (see setSurfaceSize), top row first.
+    bool readPixels(int& width, int& height, std::vector<uint8_t>& rgba) override;
+
+    // The size of the bound framebuffer in pixels, the area readPixels reads. Until it is set, the
+    // part of the last viewport that lies on positive coordinates is read.
+    void setSurfaceSize(int width, int height);
+    // A texture that has not been drawn for this many frames gives its GPU memory back; it is
+    // uploaded again when next drawn. 0 keeps every texture resident.
+    void setTextureIdleFrames(unsigned frames) { m_idleFrames = frames; }
+
+    // Introspection for hosts and tests.
+    bool isReady() const { return m_ready; }
+    unsigned getUploadCount() const { return m_uploads; }
+    size_t getResidentTextureCount() const;
+
+    // Quads in one draw call at most (16-bit indices).
+    static constexpr size_t kMaxQuadsPerDraw = 16384;
+
+private:
+    struct TextureSlot {
+        const Texture2D* texture = nullptr;  // compared, never dereferenced
+        unsigned name = 0;                   // GL texture
+        unsigned generation = 0;
+        unsigned lastFrame = 0;
+    };
+
+    bool ensureResources();
+    void releaseResources();
+    void forgetResources();
+    unsigned textureName(Texture2D* texture);
+    void flush();
+    void drawDebug(unsigned mode, const Vec2* points, size_t count, const Color4F& color);
+    void applyBlend(BlendMode blend);
+    void bindVertexArrays();
+    void evictIdleTextures();
+    // Frees the GPU side of a texture that is being destroyed.
+    void releaseTexture(unsigned handle, const Texture2D* texture);
+    static void onTextureReleased(unsigned handle, const Texture2D* texture);
+
+    bool m_ready = false;
+    bool m_broken = false;  // shaders failed: frames are cleared but nothing is drawn
+    unsigned m_program = 0;
+    unsigned m_vertexBuffer = 0;
+    unsigned m_indexBuffer = 0;
+    unsigned m_whiteTexture = 0;
+    int m_transformLocation = -1;
+    int m_samplerLocation = -1;
+    int m_maxTextureSize = 2048;
+
+    std::vector<TextureSlot> m_slots;
+    std::vector<size_t> m_freeSlots;
+    unsigned m_idleFrames = 0;  // off: dying textures free their GPU side at once
+    unsigned m_frame = 0;
+    unsigned m_uploads = 0;
+
+    // The batch being collected.
+    std::vector<V2F_C4B_T2F> m_vertices;
+    unsigned m_batchTexture = 0;
+    BlendMode m_batchBlend = BlendMode::Premultiplied;
+    bool m_blendKnown = false;
+    BlendMode m_currentBlend = BlendMode::Premultiplied;
+    unsigned m_boundTexture = 0;
+
+    bool m_inFrame = false;
+    Rect m_viewport;
+    int m_surfaceWidth = 0;
+    int m_surfaceHeight = 0;
+    std::chrono::steady_clock::time_point m_frameStart;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+// tumblearc2-headless: runs the engine offscreen for a fixed number of frames at 1/60 s each,
+// plays scripted taps and back presses, writes screenshots, and prints one JSON summary line.
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "HostOptions.h"
+#include "HostRuntime.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/GLES2Renderer.h"
+#include "engine/Log.h"
+#include "engine/OffscreenGL.h"
+#include "engine/Renderer.h"
+#include "engine/Touch.h"
+
+using namespace engine;
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::string error;
+    if (!host::parseHostOptions(argc, argv, host::HostKind::Headless, options, error)) {
+        std::fprintf(stderr, "%s: %s\n%s", argv[0], error.c_str(),
+                     host::hostUsage(host::HostKind::Headless, argv[0]).c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(host::hostUsage(host::HostKind::Headless, argv[0]).c_str(), stdout);
+        return 0;
+    }
+    // Same input, same frames: the C library's random sequence starts from a fixed seed.
+    srand48(0x1234ABCD);
+
+    // Headless runs are silent; the silent backend also records what the game asked to play.
+    Audio::setBackend(std::make_unique<SilentAudio>());
+
+    Director* director = Director::getInstance();
+    std::unique_ptr<OffscreenGL> gl;
+    std::string rendererName = "null";
+    if (!options.nullRenderer) {
+        gl = OffscreenGL::create(options.width, options.height);
+        if (gl) {
+            auto renderer = std::make_unique<GLES2Renderer>();
+            renderer->setSurfaceSize(options.width, options.height);
+            director->setRenderer(std::move(renderer));
+            rendererName = "gles2";
+            log("headless: %s GL context, %s, %dx%d", gl->getKind().c_str(), gl->getRendererName().c_str(),
+                options.width, options.height);
+        } else {
+            log("headless: no offscreen GL here; drawing with the null renderer");
+        }
+    }
+    if (!gl) director->setRenderer(std::make_unique<NullRenderer>());
+
+    director->setFrameSize(float(options.width), float(options.height));
+    director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setFixedDeltaTime(1.f / 60.f);
+    host::startContent(options);
+
+    bool screenshotsOk = true;
+    unsigned shotsWritten = 0;
+    unsigned frame = 0;
+    while (frame < options.frames && !director->isEnded()) {
+        ++frame;
+        for (const host::ScheduledTap& tap : options.taps) {
+            Vec2 pixel = host::designToSurfacePixels(Vec2(tap.x, tap.y));
+            if (tap.frame == frame) director->queueTouches(int(TouchPhase::Began), {0}, {pixel});
+            if (tap.frame + 1 == frame) director->queueTouches(int(TouchPhase::Ended), {0}, {pixel});
+        }
+        for (unsigned press : options.backPresses)
+            if (press == frame) director->queueBackKey();
+        // A game that stopped its frames (going to the background) skips them here too.
+        if (director->isAnimating()) director->mainLoop();
+        for (const host::ScheduledScreenshot& shot : options.screenshots) {
+            if (shot.frame != frame) continue;
+            if (host::writeScreenshot(*director->getRenderer(), shot.path))
+                ++shotsWritten;
+            else
+                screenshotsOk = false;
+        }
+    }
+    for (const host::ScheduledScreenshot& shot : options.screenshots) {
+        if (shot.frame > frame) {
+            logError("screenshot %s: frame %u was never reached (the run ended after %u)", shot.path.c_str(),
+                     shot.frame, frame);
+            screenshotsOk = false;
+        }
+    }
+
+    const FrameStats& stats = director->getRenderer()->getFrameStats();
+    host::JsonLine summary;
+    summary.add("frames", (long long)frame)
+        .add("scene", host::runningSceneName())
+        .add("log_errors", (long long)errorLineCount())
+        .add("draw_calls", (long long)stats.drawCalls)
+        .add("quads", (long long)stats.quads)
+        .add("renderer", rendererName)
+        .add("screenshots", (long long)shotsWritten);
+    std::printf("%s\n", summary.str().c_str());
+    std::fflush(stdout);
+
+    // GL objects go while the context is still current.
+    director->setRenderer(std::make_unique<NullRenderer>());
+    gl.reset();
+    return screenshotsOk ? 0 : 1;
+}

@@ -1,0 +1,251 @@
+// The hosts run as programs: flags, exit codes, the one-line JSON summary, screenshots and
+// scripted input (headless), and the desktop window under a virtual X server.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/Texture2D.h"
+
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;  // stdout
+    std::string err;  // stderr
+};
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "ta2-hosts-XXXXXX").string();
+        char* made = ::mkdtemp(tmpl.data());
+        m_path = made ? std::string(made) + "/" : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+    }
+    std::string file(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Runs `command` through the shell with a time limit; stdout and stderr are captured apart.
+RunResult run(const std::string& command) {
+    static TempDir scratch;
+    std::string out = scratch.file("out.txt"), err = scratch.file("err.txt");
+    std::string full = "timeout 120 " + command + " >'" + out + "' 2>'" + err + "'";
+    int status = std::system(full.c_str());
+    RunResult r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    return r;
+}
+
+std::string headless(const std::string& args) {
+    return std::string("'") + TA2_HEADLESS_EXE + "' " + args;
+}
+
+// The flat JSON object of the summary line: key -> value text (strings without their quotes).
+std::map<std::string, std::string> parseSummary(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    size_t i = line.find('{');
+    if (i == std::string::npos) return fields;
+    ++i;
+    while (i < line.size()) {
+        size_t k0 = line.find('"', i);
+        if (k0 == std::string::npos) break;
+        size_t k1 = line.find('"', k0 + 1);
+        size_t colon = line.find(':', k1);
+        if (k1 == std::string::npos || colon == std::string::npos) break;
+        std::string key = line.substr(k0 + 1, k1 - k0 - 1);
+        size_t v = line.find_first_not_of(' ', colon + 1);
+        std::string value;
+        if (v != std::string::npos && line[v] == '"') {
+            size_t v1 = line.find('"', v + 1);
+            value = line.substr(v + 1, v1 - v - 1);
+            i = v1 + 1;
+        } else {
+            size_t v1 = line.find_first_of(",}", v);
+            value = line.substr(v, v1 - v);
+            i = v1;
+        }
+        fields[key] = value;
+        i = line.find_first_of(",}", i);
+        if (i == std::string::npos || line[i] == '}') break;
+        ++i;
+    }
+    return fields;
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    bool load(const std::string& path) { return engine::decodePNG(slurp(path), width, height, rgba); }
+    // x from the left, y from the top.
+    std::vector<int> at(int x, int y) const {
+        size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2]};
+    }
+};
+
+TEST(HeadlessHost, RunsItsFramesAndPrintsOneSummaryLine) {
+    RunResult r = run(headless("--frames 120"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << r.out;
+    auto s = parseSummary(r.out);
+    EXPECT_EQ(s["frames"], "120");
+    EXPECT_EQ(s["scene"], "PlaceholderLayer");
+    EXPECT_EQ(s["log_errors"], "0");
+    EXPECT_EQ(s["renderer"], "gles2") << r.err;
+    EXPECT_GT(std::stoi(s["draw_calls"]), 0);
+    // The keys scripts read come first, in this order.
+    EXPECT_EQ(r.out.find("{\"frames\": 120, \"scene\": "), 0u) << r.out;
+}
+
+TEST(HeadlessHost, NullRendererRunsWithoutGL) {
+    RunResult r = run(headless("--null-renderer --frames 30"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto s = parseSummary(r.out);
+    EXPECT_EQ(s["frames"], "30");
+    EXPECT_EQ(s["renderer"], "null");
+    EXPECT_GT(std::stoi(s["draw_calls"]), 0);  // counted as the GL renderer would batch them
+}
+
+TEST(HeadlessHost, ScreenshotShowsTheSceneAndATapMovesTheMarker) {
+    TempDir dir;
+    RunResult r = run(headless("--frames 12 --screenshot '" + dir.file("before.png") +
+                               "@4' --tap 400,300@5 --screenshot '" + dir.file("after.png") + "@10'"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(parseSummary(r.out)["screenshots"], "2");
+    Picture before, after;
+    ASSERT_TRUE(before.load(dir.file("before.png")));
+    ASSERT_TRUE(after.load(dir.file("after.png")));
+    ASSERT_EQ(after.width, 800);
+    ASSERT_EQ(after.height, 480);
+    // Design point (400 + 18, 300) lies on the marker ring; y up becomes row 480 - 300 from the top.
+    std::vector<int> bg = before.at(418, 180), ring = after.at(418, 180);
+    EXPECT_EQ(bg, (std::vector<int>{34, 48, 74}));  // the layer's colour
+    EXPECT_NEAR(ring[0], 255, 6);
+    EXPECT_NEAR(ring[1], 80, 12);
+    EXPECT_NEAR(ring[2], 60, 12);
+}
+
+TEST(HeadlessHost, SameInputGivesTheSameFrames) {
+    TempDir dir;
+    std::string args = "--frames 40 --tap 200,100@3 --screenshot '";
+    ASSERT_EQ(run(headless(args + dir.file("a.png") + "@40'")).exitCode, 0);
+    ASSERT_EQ(run(headless(args + dir.file("b.png") + "@40'")).exitCode, 0);
+    EXPECT_EQ(slurp(dir.file("a.png")), slurp(dir.file("b.png")));
+}
+
+TEST(HeadlessHost, BackKeyEndsThePlaceholderEarly) {
+    RunResult r = run(headless("--frames 100 --back @10"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(parseSummary(r.out)["frames"], "10");
+}
+
+TEST(HeadlessHost, OtherSurfaceSizesFillWithTheDesignArea) {
+    TempDir dir;
+    RunResult r = run(headless("--size 1000x480 --frames 2 --screenshot '" + dir.file("wide.png") + "@2'"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(p.load(dir.file("wide.png")));
+    EXPECT_EQ(p.width, 1000);
+    EXPECT_EQ(p.height, 480);
+    // Covered edge to edge: the layer colour reaches every corner.
+    for (auto xy : {std::pair<int, int>{0, 0}, {999, 0}, {0, 479}, {999, 479}})
+        EXPECT_EQ(p.at(xy.first, xy.second), (std::vector<int>{34, 48, 74})) << xy.first << "," << xy.second;
+}
+
+TEST(HeadlessHost, UnreachedScreenshotFailsTheRun) {
+    TempDir dir;
+    RunResult r = run(headless("--frames 5 --screenshot '" + dir.file("late.png") + "@50'"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(parseSummary(r.out)["log_errors"], "1");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("late.png")));
+}
+
+TEST(HeadlessHost, BadFlagsAreRefusedWithUsage) {
+    for (const char* args : {"--frames -3", "--frames", "--tap 1,2", "--tap x,2@3", "--size 0x10",
+                             "--screenshot out.png", "--screenshot out.png@0", "--bogus", "--tap nan,2@3"}) {
+        RunResult r = run(headless(args));
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;
+        EXPECT_TRUE(r.out.empty()) << args;
+    }
+}
+
+bool haveXvfb() {
+    return std::string(TA2_XVFB_RUN).find("NOTFOUND") == std::string::npos && *TA2_XVFB_RUN;
+}
+
+// In sanitizer builds the window system's own libraries (D-Bus, the X11 GL drivers) leave a few
+// allocations behind at exit that the leak checker would turn into a failed run; the desktop
+// code's own leaks are covered by the in-process DesktopInput tests.
+const char* const kQuietLeaks = "ASAN_OPTIONS=detect_leaks=0";
+
+std::string desktopUnderXvfb(const std::string& args) {
+    return std::string("env SDL_AUDIODRIVER=dummy ") + kQuietLeaks + " '" + TA2_XVFB_RUN + "' -a '" +
+           TA2_DESKTOP_EXE + "' " + args;
+}
+
+TEST(DesktopHost, RunsThirtyFramesInAWindowAndExits) {
+    ASSERT_TRUE(haveXvfb()) << "xvfb-run is needed (scripts/bootstrap installs it)";
+    TempDir dir;
+    RunResult r = run(desktopUnderXvfb("--frames 30 --screenshot '" + dir.file("window.png") + "@30'"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(p.load(dir.file("window.png")));
+    EXPECT_EQ(p.width, 800);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_EQ(p.at(5, 5), (std::vector<int>{34, 48, 74}));
+}
+
+TEST(DesktopHost, WindowOfAnotherShapeIsFilled) {
+    ASSERT_TRUE(haveXvfb());
+    TempDir dir;
+    RunResult r =
+        run(desktopUnderXvfb("--size 640x640 --frames 3 --screenshot '" + dir.file("square.png") + "@3'"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    Picture p;
+    ASSERT_TRUE(p.load(dir.file("square.png")));
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.height, 640);
+    EXPECT_EQ(p.at(0, 0), (std::vector<int>{34, 48, 74}));
+    EXPECT_EQ(p.at(639, 639), (std::vector<int>{34, 48, 74}));
+}
+
+TEST(DesktopHost, ChecksForADisplay) {
+    ASSERT_TRUE(haveXvfb());
+    EXPECT_EQ(run(desktopUnderXvfb("--check-display")).exitCode, 0);
+    RunResult none = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ") + kQuietLeaks +
+                         " '" + TA2_DESKTOP_EXE + "' --check-display");
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_EQ(std::count(none.err.begin(), none.err.end(), '\n'), 1) << none.err;
+    RunResult play = run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR ") + kQuietLeaks +
+                         " '" + TA2_DESKTOP_EXE + "' --frames 5");
+    EXPECT_EQ(play.exitCode, 1);
+    EXPECT_NE(play.err.find("no display"), std::string::npos) << play.err;
+}
+
+}  // namespace
