@@ -1,0 +1,189 @@
+#include "SmallLevelSelectionLayer.h"
+
+#include "BigLevelSelectionLayer.h"
+#include "GameConstants.h"
+#include "GameLayer.h"
+#include "GameLevelData.h"
+#include "GameStatus.h"
+#include "JniUtils.h"
+#include "ResourceManager.h"
+#include "SaveManager.h"
+#include "ScreenUtils.h"
+#include "Utils.h"
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Label.h"
+#include "engine/Menu.h"
+#include "engine/Sprite.h"
+#include "engine/Transition.h"
+
+namespace {
+
+const JniUtils::AdPositionType AD_POSITION_LEVEL_SELECTION = 2;
+const int LEVEL_BUTTON_ZORDER_BASE = 10000;
+const int TOP_MENU_ITEM_ZORDER = 500;
+// Button centres in the 800 x 480 reference frame, by column and by row.
+const float COLUMN_X[5] = {150, 274, 402, 525, 653};
+const float ROW_Y[3] = {346, 221, 94};
+
+}  // namespace
+
+engine::Scene* SmallLevelSelectionLayer::CreatSmallLevelSelectionScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (SmallLevelSelectionLayer* layer = SmallLevelSelectionLayer::create()) scene->addChild(layer);
+    JniUtils::AdMobSetAdViewVisiblity(true, AD_POSITION_LEVEL_SELECTION);
+    return scene;
+}
+
+SmallLevelSelectionLayer* SmallLevelSelectionLayer::create() {
+    SmallLevelSelectionLayer* layer = new SmallLevelSelectionLayer();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+SmallLevelSelectionLayer::SmallLevelSelectionLayer()
+    : m_pBackground(nullptr), m_pTopMenu(nullptr), m_pLevelMenu(nullptr), m_bLeaving(false) {}
+
+SmallLevelSelectionLayer::~SmallLevelSelectionLayer() = default;
+
+bool SmallLevelSelectionLayer::IsLevelOpen(int level) {
+    if (level < 1 || level > LEVELS_PER_WORLD) return false;
+    return SaveManager::isLevelPassed(GameLevelData::s_CurrentChapter, level - 1);
+}
+
+engine::MenuItemSprite* SmallLevelSelectionLayer::GetLevelButton(int level) const {
+    if (m_pLevelMenu == nullptr) return nullptr;
+    for (engine::Node* child : m_pLevelMenu->getChildren())
+        if (child->getZOrder() == LEVEL_BUTTON_ZORDER_BASE + level - 1)
+            return dynamic_cast<engine::MenuItemSprite*>(child);
+    return nullptr;
+}
+
+bool SmallLevelSelectionLayer::init() {
+    if (!engine::Layer::init()) return false;
+    m_bLeaving = false;
+    engine::Director* director = engine::Director::getInstance();
+    m_WinSize = director->getWinSize();
+    const engine::Size visible = director->getVisibleSize();
+    m_MarginSize = engine::Size(m_WinSize.width - visible.width, m_WinSize.height - visible.height);
+    const float W = m_WinSize.width;
+    const float H = m_WinSize.height;
+    const float mx = m_MarginSize.width / 2.f;
+    const float my = m_MarginSize.height / 2.f;
+
+    m_pBackground =
+        ScreenUtils::FrameSprite("backGround.jpg", engine::Vec2(0.5f, 0.5f), engine::Vec2(W / 2, H / 2));
+    addChild(m_pBackground, -1);
+
+    m_pTopMenu = engine::Menu::create();
+    m_pTopMenu->setContentSize(engine::Size(W, H));
+    m_pTopMenu->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    m_pTopMenu->setPosition(engine::Vec2(0.f, 0.f));
+    engine::MenuItemSprite* back =
+        ScreenUtils::DoubleSizeItem("BigSelectBack.png", "BigSelectBackPressed.png",
+                                    [this](engine::Ref* sender) { BackToBigLevelSelection(sender); });
+    back->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    m_pTopMenu->addChild(back, TOP_MENU_ITEM_ZORDER);
+    Utils::LayoutParent(back, 0.25f, 0.25f, m_pTopMenu, 0.04f, 0.8979f, mx, -my);
+    addChild(m_pTopMenu, 0);
+
+    m_pLevelMenu = engine::Menu::create();
+    m_pLevelMenu->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    m_pLevelMenu->setPosition(engine::Vec2(0.f, 0.f));
+    m_pLevelMenu->setContentSize(engine::Size(W, H * 4.f / 5.f));
+    addChild(m_pLevelMenu, 0);
+    for (int i = 0; i < LEVELS_PER_WORLD; ++i) CreateLevelButton(i);
+
+    GameStatus::s_IsLoadingScene = false;
+    GameStatus::s_CurrentScene = GameConstants::SMALL_LEVEL_SELECTION_SCENE;
+    setTouchEnabled(true);
+    setKeypadEnabled(true);
+    return true;
+}
+
+void SmallLevelSelectionLayer::CreateLevelButton(int index) {
+    const int world = GameLevelData::s_CurrentChapter;
+    const int level = index + 1;
+    const bool open = IsLevelOpen(level);
+
+    engine::MenuItemSprite* button = engine::MenuItemSprite::create(
+        ScreenUtils::FrameSprite("selectButton.png"),
+        ScreenUtils::FrameSprite(open ? "selectButtonPressed.png" : "selectButton.png"),
+        [this](engine::Ref* sender) { SmallLevelSelectItemCallback(sender); });
+    button->setPosition(engine::Vec2(m_WinSize.width * COLUMN_X[index % 5] / 800.f,
+                                     m_WinSize.height * ROW_Y[index / 5] / 480.f));
+    m_pLevelMenu->addChild(button, LEVEL_BUTTON_ZORDER_BASE + index);
+
+    const engine::Size size = button->getContentSize();
+    const float w = size.width;
+    const float h = size.height;
+    if (!open) {
+        button->addChild(
+            ScreenUtils::FrameSprite("key.png", engine::Vec2(0.5f, 0.5f), engine::Vec2(w / 2, h * 44 / 92)),
+            1);
+        return;
+    }
+
+    engine::LabelAtlas* number =
+        engine::LabelAtlas::create(Utils::itoa(level), "GameUI/win/rewardNumber.png", 17, 22, '0');
+    number->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    // Two-digit numbers start further left so that both digits sit in the middle.
+    number->setPosition(engine::Vec2(w * (index < 9 ? 40.f : 30.f) / 100.f, h * 38 / 100));
+    button->addChild(number, 1);
+
+    if (SaveManager::getLevelUsedRagdolls(world, level) == -1) {
+        button->addChild(
+            ScreenUtils::FrameSprite("redSkip.png", engine::Vec2(0.5f, 0.5f), engine::Vec2(w / 2, h / 16)),
+            1);
+        return;
+    }
+    const int stars = SaveManager::getLevelStars(world, level);
+    static const float slotX[3] = {24.f, 47.f, 70.f};
+    static const int slotZ[3] = {1, 2, 1};
+    static const float slotScale[3] = {0.5f, 0.6f, 0.5f};
+    for (int k = 0; k < 3; ++k) {
+        engine::Sprite* slot = ScreenUtils::FrameSprite("accountStarBlack.png", engine::Vec2(0.5f, 0.5f),
+                                                        engine::Vec2(w * slotX[k] / 94.f, h * 9 / 100));
+        slot->setScale(slotScale[k]);
+        if (k < stars) {
+            const engine::Size slotSize = slot->getContentSize();
+            slot->addChild(ScreenUtils::FrameSprite("yellowStar.png", engine::Vec2(0.5f, 0.5f),
+                                                    engine::Vec2(slotSize.width / 2, slotSize.height / 2)));
+        }
+        button->addChild(slot, slotZ[k]);
+    }
+}
+
+void SmallLevelSelectionLayer::onExit() {
+    unscheduleAllSelectors();
+    engine::Layer::onExit();
+}
+
+void SmallLevelSelectionLayer::SmallLevelSelectItemCallback(engine::Ref* sender) {
+    engine::Node* button = dynamic_cast<engine::Node*>(sender);
+    if (button == nullptr) return;
+    const int index = button->getZOrder() - LEVEL_BUTTON_ZORDER_BASE;
+    if (!IsLevelOpen(index + 1) || GameStatus::s_IsLoadingScene) return;
+    GameStatus::s_IsLoadingScene = true;
+    button->runAction(engine::ScaleTo::create(0.5f, 2.5f));
+    GameLevelData::s_CurrentLevel = index + 1;
+    engine::Director::getInstance()->replaceScene(
+        engine::TransitionFade::create(0.5f, GameLayer::CreateGameScene()));
+}
+
+void SmallLevelSelectionLayer::BackToBigLevelSelection(engine::Ref* sender) {
+    (void)sender;
+    ScreenUtils::PlayButtonSound();
+    ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_BIG_LEVEL_SELECTION);
+    engine::Director::getInstance()->replaceScene(BigLevelSelectionLayer::CreatBigLevelSelectionScene());
+}
+
+void SmallLevelSelectionLayer::onBackKey() {
+    if (m_bLeaving || GameStatus::s_IsShowingShopDlg) return;
+    m_bLeaving = true;
+    BackToBigLevelSelection(nullptr);
+}
