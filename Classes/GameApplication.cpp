@@ -2,7 +2,9 @@
 
 #include "GameConstants.h"
 #include "GameStatus.h"
-#include "PlaceholderScene.h"
+#include "CoverLayer.h"
+#include "GameLayer.h"
+#include "PreLogo.h"
 #include "SoundManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -53,9 +55,9 @@ void GameApplication::NativeInit(int width, int height) {
 }
 
 engine::Scene* GameApplication::CreateFirstScene() {
-    if (GameStatus::s_shouldShowLogoAnim) return PlaceholderScene::create("LogoLayer");
-    if (GameStatus::s_ShowCover) return PlaceholderScene::create("CoverLayer");
-    return PlaceholderScene::CreatePlayScene();
+    if (GameStatus::s_shouldShowLogoAnim) return PreLogo::scene();
+    if (GameStatus::s_ShowCover) return CoverLayer::CreatCoverScene();
+    return GameLayer::CreateGameScene();
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

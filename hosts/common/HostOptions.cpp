@@ -56,6 +56,7 @@ constexpr unsigned long kMaxFrames = 100000000ul;
 bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOptions& out,
                       std::string& error) {
     bool headless = kind == HostKind::Headless;
+    out.kind = kind;
     if (headless) out.frames = 120;
     for (int i = 1; i < argc; ++i) {
         std::string flag = argv[i];
@@ -116,6 +117,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             out.nullRenderer = true;
         } else if (!headless && flag == "--check-display") {
             out.checkDisplay = true;
+        } else if (flag == "--assets" || flag == "--writable") {
+            if (!takeValue("a directory")) return false;
+            if (value.empty()) return bad("a directory");
+            (flag == "--assets" ? out.assetsDir : out.writableDir) = value;
+        } else if (flag == "--demo") {
+            out.demo = true;
         } else if (flag == "--no-logo") {
             out.noLogo = true;
         } else if (flag == "--no-cover") {
@@ -134,7 +141,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             return false;
         }
         if (hasInlineValue &&
-            (flag == "--help" || flag == "--null-renderer" || flag == "--check-display" ||
+            (flag == "--help" || flag == "--null-renderer" || flag == "--demo" || flag == "--check-display" ||
              flag == "--no-logo" || flag == "--no-cover" || flag == "--debug" || flag == "--physics-debug")) {
             error = flag + " takes no value";
             return false;
@@ -159,7 +166,10 @@ std::string hostUsage(HostKind kind, const char* program) {
     u += "  --screenshot OUT.png@FRAME  write the picture after frame FRAME (repeatable)\n"
          "  --no-logo --no-cover     skip the logo / the cover screen\n"
          "  --debug --physics-debug  debug overlay / physics drawing\n"
-         "  --world W --level L      start in this level\n";
+         "  --world W --level L      start in this level (logo and cover skipped)\n"
+         "  --assets DIR             the built assets (default: the build tree's)\n"
+         "  --writable DIR           where progress is kept\n"
+         "  --demo                   the engine's demo scene instead of the game\n";
     return u;
 }
 

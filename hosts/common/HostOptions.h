@@ -21,6 +21,7 @@ struct ScheduledTap {
 };
 
 struct HostOptions {
+    HostKind kind = HostKind::Headless;
     // Frames to run; 0 runs until the window closes (desktop) or the game ends. The headless host
     // runs 120 frames unless told otherwise.
     unsigned frames = 0;
@@ -40,6 +41,14 @@ struct HostOptions {
     bool physicsDebug = false;
     int world = 0;  // 0: not given
     int level = 0;  // 0: not given
+
+    // Where the game's built assets are (default: the build tree's assets) and where it keeps its
+    // progress (desktop default: the user's data directory; headless default: a fresh temporary one,
+    // so scripted runs start from a new install unless told otherwise).
+    std::string assetsDir;
+    std::string writableDir;
+    // Runs the engine's demo scene instead of the game (renderer and host checks).
+    bool demo = false;
 };
 
 // Parses the flags after argv[0]. False, with one line in `error`, on an unknown flag or a value

@@ -147,11 +147,5 @@ std::string JsonLine::str() const {
     return out + "}";
 }
 
-void startContent(const HostOptions& options) {
-    if (options.world || options.level || options.noLogo || options.noCover || options.debug ||
-        options.physicsDebug)
-        log("host: the game's start-up flags are kept for the game; the placeholder scene ignores them");
-    Director::getInstance()->runWithScene(createPlaceholderScene());
-}
 
 }  // namespace host

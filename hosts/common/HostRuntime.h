@@ -49,9 +49,13 @@ private:
 };
 std::string jsonEscape(const std::string& text);
 
-// What a host runs once the Director is set up (design resolution included). Until the game is
-// wired in, this is the placeholder scene.
+// What a host runs once the Director has its surface: the game (the game application's launch),
+// or the engine's demo scene with --demo.
 void startContent(const HostOptions& options);
+// The game's part of the summary line: world, level, shots, stars, passed.
+void addGameSummary(JsonLine& summary);
+// Removes what startContent made for this run only (a temporary writable directory).
+void finishContent();
 
 // The placeholder: a colour layer with a few pictures made in code; a tap moves the marker to the
 // tapped point, the back key ends the application.

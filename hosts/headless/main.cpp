@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
 
     const FrameStats& stats = director->getRenderer()->getFrameStats();
     host::JsonLine summary;
-    summary.add("frames", (long long)frame)
-        .add("scene", host::runningSceneName())
-        .add("log_errors", (long long)errorLineCount())
+    summary.add("frames", (long long)frame).add("scene", host::runningSceneName());
+    host::addGameSummary(summary);
+    summary.add("log_errors", (long long)errorLineCount())
         .add("draw_calls", (long long)stats.drawCalls)
         .add("quads", (long long)stats.quads)
         .add("renderer", rendererName)
@@ -105,5 +105,6 @@ int main(int argc, char** argv) {
     // GL objects go while the context is still current.
     director->setRenderer(std::make_unique<NullRenderer>());
     gl.reset();
+    host::finishContent();
     return screenshotsOk ? 0 : 1;
 }

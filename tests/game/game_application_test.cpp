@@ -9,7 +9,9 @@
 #include "GameConstants.h"
 #include "GameLevelData.h"
 #include "GameStatus.h"
-#include "PlaceholderScene.h"
+#include "CoverLayer.h"
+#include "GameLayer.h"
+#include "PreLogo.h"
 #include "SoundManager.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -22,6 +24,17 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Which screen a scene shows: the class of its screen layer.
+std::string screenOf(engine::Scene* scene) {
+    if (!scene) return "none";
+    if (scene->getChildByTag(GameConstants::GAME_LAYER_TAG)) return "GameLayer";
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<PreLogo*>(child)) return "LogoLayer";
+        if (dynamic_cast<CoverLayer*>(child)) return "CoverLayer";
+    }
+    return "other";
+}
 
 class GameApplicationTest : public ::testing::Test {
 protected:
@@ -103,12 +116,9 @@ TEST_F(GameApplicationTest, FirstSurfaceLaunchesLaterSurfacesOnlyReload) {
     EXPECT_EQ(foregroundPosts, 0);
 
     // Neither logo nor cover: straight into play at world 10, level 4.
-    auto* scene = dynamic_cast<PlaceholderScene*>(director->getRunningScene());
-    ASSERT_NE(scene, nullptr);
-    EXPECT_EQ(scene->GetScreenName(), "GameLayer");
-    EXPECT_TRUE(scene->IsLevelLoaded());
-    ASSERT_EQ(scene->GetLevelItems().size(), 2u);
-    EXPECT_EQ(scene->GetLevelItems()[1].at("ItemName"), "Apple_1");
+    engine::Scene* scene = director->getRunningScene();
+    EXPECT_EQ(screenOf(scene), "GameLayer");
+    EXPECT_EQ(GameLayer::s_GameItems.count("Apple_1"), 1u);
 
     GameApplication::NativeInit(1920, 1080);
     EXPECT_EQ(GameApplication::Instance(), first);
@@ -134,9 +144,8 @@ TEST_F(GameApplicationTest, FirstScreenFollowsTheSwitches) {
     for (const Case& c : cases) {
         GameStatus::s_shouldShowLogoAnim = c.logo;
         GameStatus::s_ShowCover = c.cover;
-        auto* scene = dynamic_cast<PlaceholderScene*>(GameApplication::CreateFirstScene());
-        ASSERT_NE(scene, nullptr);
-        EXPECT_EQ(scene->GetScreenName(), c.screen);
+        engine::RefPtr<engine::Scene> scene(GameApplication::CreateFirstScene());
+        EXPECT_EQ(screenOf(scene.get()), c.screen);
     }
     engine::AutoreleasePool::shared().drain();
 }

@@ -137,7 +137,10 @@ protected:
         callbacks.focusChanged = [this](bool focus) { reports.push_back(focus ? "focus" : "blur"); };
         callbacks.enteredBackground = [this] { reports.push_back("background"); };
         callbacks.enteredForeground = [this] { reports.push_back("foreground"); };
-        desktop = std::make_unique<host::DesktopHost>(host::HostOptions(), callbacks);
+        host::HostOptions options;
+        options.kind = host::HostKind::Desktop;
+        options.demo = true;
+        desktop = std::make_unique<host::DesktopHost>(options, callbacks);
         std::string why;
         ASSERT_TRUE(desktop->open(why)) << why;
         Scene* scene = Scene::create();

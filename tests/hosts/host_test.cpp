@@ -61,8 +61,9 @@ RunResult run(const std::string& command) {
     return r;
 }
 
+// These runs check the host itself, so they show the engine's demo scene rather than the game.
 std::string headless(const std::string& args) {
-    return std::string("'") + TA2_HEADLESS_EXE + "' " + args;
+    return std::string("'") + TA2_HEADLESS_EXE + "' --demo " + args;
 }
 
 // The flat JSON object of the summary line: key -> value text (strings without their quotes).
@@ -206,7 +207,7 @@ const char* const kQuietLeaks = "ASAN_OPTIONS=detect_leaks=0";
 
 std::string desktopUnderXvfb(const std::string& args) {
     return std::string("env SDL_AUDIODRIVER=dummy ") + kQuietLeaks + " '" + TA2_XVFB_RUN + "' -a '" +
-           TA2_DESKTOP_EXE + "' " + args;
+           TA2_DESKTOP_EXE + "' --demo " + args;
 }
 
 TEST(DesktopHost, RunsThirtyFramesInAWindowAndExits) {

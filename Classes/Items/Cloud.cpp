@@ -1,0 +1,3 @@
+// Stands in until its own behaviour is built.
+
+#include "Cloud.h"

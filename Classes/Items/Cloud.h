@@ -1,0 +1,9 @@
+// Stands in until its own behaviour is built.
+
+#pragma once
+
+#include "VisioElement.h"
+
+class Cloud : public VisioElement {
+public:
+};

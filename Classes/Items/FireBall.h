@@ -1,0 +1,9 @@
+// Stands in until its own behaviour is built.
+
+#pragma once
+
+#include "GameItem.h"
+
+class FireBall : public GameItem {
+public:
+};

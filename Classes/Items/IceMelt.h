@@ -1,0 +1,10 @@
+// Stands in until its own behaviour is built.
+
+#pragma once
+
+#include "GameItem.h"
+
+class IceMelt : public GameItem {
+public:
+    void Init(PropMap& props, engine::Layer* layer) override;
+};

@@ -1,0 +1,9 @@
+// Stands in until its own behaviour is built.
+
+#pragma once
+
+#include "GameItem.h"
+
+class Tower : public GameItem {
+public:
+};

@@ -1,0 +1,107 @@
+// Starts the game inside a host: the asset root and the writable directory, the start-up switches
+// from the host's flags, then the game application's own first-surface path.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "GameApplication.h"
+#include "GameConstants.h"
+#include "GameLevelData.h"
+#include "GameStatus.h"
+#include "HostRuntime.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace host {
+
+using namespace engine;
+
+namespace {
+
+std::string s_temporaryWritable;  // removed again when the host finishes
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string userDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "tumblearc2/";
+    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/tumblearc2/";
+    return "writable/";
+}
+
+std::string freshTemporaryDirectory() {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "tumblearc2-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return "writable/";
+    s_temporaryWritable = pattern;
+    return withSlash(pattern);
+}
+
+// The play scene reports itself as its play layer; the other screens as their layer.
+std::string gameSceneName(Scene* scene) {
+    if (scene->getChildByTag(GameConstants::GAME_LAYER_TAG)) return "GameLayer";
+    std::string name = demangledName(typeid(*scene));
+    if (name != "engine::Scene") return name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+    for (Node* child : scene->getChildren()) {
+        std::string childName = demangledName(typeid(*child));
+        if (childName.rfind("engine::", 0) != 0) return childName;
+    }
+    return "Scene";
+}
+
+}  // namespace
+
+void startContent(const HostOptions& options) {
+    if (options.demo) {
+        Director::getInstance()->runWithScene(createPlaceholderScene());
+        return;
+    }
+    FileUtils* files = FileUtils::getInstance();
+    std::string assets = options.assetsDir.empty() ? std::string(TA2_DEFAULT_ASSETS_DIR) : options.assetsDir;
+    if (!std::filesystem::is_directory(assets))
+        logError("host: the assets directory %s does not exist; pictures and levels will be missing",
+                 assets.c_str());
+    files->setSearchPaths({withSlash(assets)});
+    std::string writable = options.writableDir;
+    if (writable.empty())
+        writable = options.kind == HostKind::Desktop ? userDataDirectory() : freshTemporaryDirectory();
+    files->setWritablePath(withSlash(writable));
+    log("host: assets from %s, progress kept in %s", assets.c_str(), files->getWritablePath().c_str());
+
+    bool levelGiven = options.world > 0 || options.level > 0;
+    if (options.noLogo || levelGiven) GameStatus::s_shouldShowLogoAnim = false;
+    if (options.noCover || levelGiven) GameStatus::s_ShowCover = false;
+    if (options.debug) GameStatus::s_IsDebug = true;
+    if (options.physicsDebug) GameStatus::s_IsPhysicsDebugEnabled = true;
+    if (levelGiven) {
+        GameLevelData::s_CurrentChapter = options.world > 0 ? options.world : 1;
+        GameLevelData::s_CurrentLevel = options.level > 0 ? options.level : 1;
+    }
+    setSceneNamer(gameSceneName);
+    Size frame = Director::getInstance()->getFrameSize();
+    GameApplication::NativeInit(int(frame.width), int(frame.height));
+}
+
+void addGameSummary(JsonLine& summary) {
+    summary.add("world", (long long)GameLevelData::s_CurrentChapter)
+        .add("level", (long long)GameLevelData::s_CurrentLevel)
+        .add("shots", (long long)GameStatus::s_CurrentLevelRagdollNum)
+        .add("stars", (long long)GameStatus::s_CurrentLevelGetStars)
+        .add("passed", GameStatus::s_IsShowingWinDlg);
+}
+
+void finishContent() {
+    if (s_temporaryWritable.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(s_temporaryWritable, ec);
+    s_temporaryWritable.clear();
+}
+
+}  // namespace host
