@@ -12,7 +12,9 @@ BackgroundLayer* BackgroundLayer::create() {
     return layer;
 }
 
-bool BackgroundLayer::init() { return engine::Layer::init(); }
+bool BackgroundLayer::init() {
+    return engine::Layer::init();
+}
 
 void BackgroundLayer::InitNewLevel(engine::Vec2 firstSurveyPoint) {
     (void)firstSurveyPoint;

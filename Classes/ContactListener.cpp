@@ -2,8 +2,12 @@
 
 #include "ContactListener.h"
 
-void ContactListener::BeginContact(b2Contact* contact) { (void)contact; }
-void ContactListener::EndContact(b2Contact* contact) { (void)contact; }
+void ContactListener::BeginContact(b2Contact* contact) {
+    (void)contact;
+}
+void ContactListener::EndContact(b2Contact* contact) {
+    (void)contact;
+}
 void ContactListener::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
     (void)contact;
     (void)oldManifold;

@@ -185,12 +185,14 @@ void GameLayer::visit(engine::Renderer& renderer, const engine::AffineTransform&
     m_pDebugDraw->End();
 }
 
-void GameLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld, uint8_t drawnOpacity) {
+void GameLayer::draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld,
+                     uint8_t drawnOpacity) {
     engine::Layer::draw(renderer, nodeToWorld, drawnOpacity);
     GameStatus::s_IsLoadingScene = false;
 }
 
 GameUILayer* GameLayer::GetUILayer() const {
     engine::Node* scene = getParent();
-    return scene ? dynamic_cast<GameUILayer*>(scene->getChildByTag(GameConstants::GAME_UI_LAYER_TAG)) : nullptr;
+    return scene ? dynamic_cast<GameUILayer*>(scene->getChildByTag(GameConstants::GAME_UI_LAYER_TAG))
+                 : nullptr;
 }

@@ -9,6 +9,7 @@
 #include <sys/time.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +65,8 @@ public:
     void onExit() override;
     void visit(engine::Renderer& renderer, const engine::AffineTransform& parentToWorld,
                uint8_t parentOpacity) override;
-    void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld, uint8_t drawnOpacity) override;
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& nodeToWorld,
+              uint8_t drawnOpacity) override;
     void onTouchesBegan(const std::vector<engine::Touch*>& touches) override;
     void onTouchesMoved(const std::vector<engine::Touch*>& touches) override;
     void onTouchesEnded(const std::vector<engine::Touch*>& touches) override;
@@ -141,6 +143,9 @@ public:
 private:
     void PassLevel();
     void StartSurvey();
+    // A body whose state is no longer a number (an impossible joint or shape of a damaged level) goes
+    // back to where it started, without its named joints; one log line per item and level.
+    void RepairBrokenBodies();
     BackgroundLayer* GetBackgroundLayer() const;
     GameUILayer* GetUILayer() const;
 
@@ -148,4 +153,5 @@ private:
     // destroyed along with a body.
     b2World* m_pOwnWorld;
     JointRegistryListener* m_pJointRegistryListener;
+    std::set<const b2Body*> m_ReportedBrokenBodies;
 };

@@ -43,7 +43,8 @@ void GameLayer::CreateAim4GameScene() {
     if (GameLevelData::s_CurrentChapter == 1 && GameLevelData::s_CurrentLevel == 1) {
         // A hint where to tap in the very first level.
         const engine::Size size = getContentSize();
-        m_pAim->setPosition(engine::Vec2(AIM_HINT.x * size.width / WINDOW_W, AIM_HINT.y * size.height / WINDOW_H));
+        m_pAim->setPosition(
+            engine::Vec2(AIM_HINT.x * size.width / WINDOW_W, AIM_HINT.y * size.height / WINDOW_H));
     } else {
         m_pAim->setPosition(AIM_HIDDEN);
     }
@@ -63,7 +64,8 @@ engine::Vec2& GameLayer::BoundLayerPosition(engine::Vec2& point) {
     return point;
 }
 
-engine::FiniteTimeAction* GameLayer::SetCameraPosition(float dx, float dy, bool animateNow, bool forBackground) {
+engine::FiniteTimeAction* GameLayer::SetCameraPosition(float dx, float dy, bool animateNow,
+                                                       bool forBackground) {
     const float t = std::max(std::fabs(dx) / WINDOW_W, std::fabs(dy) / WINDOW_H);
     if (forBackground)
         return engine::MoveBy::create(SURVEY_SLOWDOWN * t,
@@ -80,9 +82,10 @@ engine::FiniteTimeAction* GameLayer::SetCameraPosition(float dx, float dy, bool 
     return flight;
 }
 
-engine::FiniteTimeAction* GameLayer::ReviewWorldBySurveyPoint(const engine::Vec2& cur, const engine::Vec2& prev,
-                                                              bool forBackground) {
-    return SetCameraPosition(-(cur.x - prev.x) * m_fScale, -(cur.y - prev.y) * m_fScale, false, forBackground);
+engine::FiniteTimeAction* GameLayer::ReviewWorldBySurveyPoint(const engine::Vec2& cur,
+                                                              const engine::Vec2& prev, bool forBackground) {
+    return SetCameraPosition(-(cur.x - prev.x) * m_fScale, -(cur.y - prev.y) * m_fScale, false,
+                             forBackground);
 }
 
 void GameLayer::ReviewWorld(std::vector<engine::FiniteTimeAction*>& layerActions,
@@ -165,5 +168,6 @@ void GameLayer::FinishActiveCannon() {
 
 BackgroundLayer* GameLayer::GetBackgroundLayer() const {
     engine::Node* scene = getParent();
-    return scene ? dynamic_cast<BackgroundLayer*>(scene->getChildByTag(GameConstants::BACKGROUND_LAYER_TAG)) : nullptr;
+    return scene ? dynamic_cast<BackgroundLayer*>(scene->getChildByTag(GameConstants::BACKGROUND_LAYER_TAG))
+                 : nullptr;
 }

@@ -27,7 +27,9 @@
 namespace {
 const int LEVELS_PER_WORLD = 15;
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 }  // namespace
 
 bool GameLayer::InitNewLevel() {
@@ -62,6 +64,7 @@ bool GameLayer::InitNewLevel() {
     GameStatus::s_ThisLevelIsPassed = SaveManager::isLevelPassed(world, level);
 
     DestroyCurrentWorld();
+    m_ReportedBrokenBodies.clear();
     GameLevelData::Init(s_GameScenesInfo);
     CreateAim4GameScene();
 
@@ -146,7 +149,8 @@ void GameLayer::CreateGameItems4GameScene() {
         s_GameItems[element->m_strItemName] = element;
     }
     if (!hasLevelConfig && !s_GameScenesInfo.empty())
-        ReportLevelProblem("LevelConfig", "the level has no configuration; scale %g and %d three-star shots apply",
+        ReportLevelProblem("LevelConfig",
+                           "the level has no configuration; scale %g and %d three-star shots apply",
                            DEFAULT_SCALE, m_nThreeStarRagdolls);
     Rope::CreateRope();
     RagdollManager::CreateRagdolls(this);
@@ -155,7 +159,8 @@ void GameLayer::CreateGameItems4GameScene() {
 void GameLayer::HandleLevelConfig(PropMap& props) {
     m_fScale = PropReader::FloatOr(props, "LevelScale", "LevelConfig", DEFAULT_SCALE);
     if (!(m_fScale > 0.f)) {
-        ReportLevelProblem("LevelConfig", "\"LevelScale\" %g is not positive; %g is used", m_fScale, DEFAULT_SCALE);
+        ReportLevelProblem("LevelConfig", "\"LevelScale\" %g is not positive; %g is used", m_fScale,
+                           DEFAULT_SCALE);
         m_fScale = DEFAULT_SCALE;
     }
     float shots = 0.f;
@@ -176,8 +181,8 @@ void GameLayer::HandleOverviewBackground(PropMap& props) {
     m_ptOverviewMin = engine::Vec2(x - width / 2.f, y - height / 2.f);
     m_ptOverviewMax = engine::Vec2(x + width / 2.f, y + height / 2.f);
     if (width <= 0 || height <= 0) {
-        ReportLevelProblem(PropReader::Text(props, "ItemName"), "overview area %d x %d is empty; zoom is not limited",
-                           width, height);
+        ReportLevelProblem(PropReader::Text(props, "ItemName"),
+                           "overview area %d x %d is empty; zoom is not limited", width, height);
         m_fMinScale = DEFAULT_SCALE;
         return;
     }
@@ -196,7 +201,8 @@ void GameLayer::HandleSurvey(PropMap& props) {
         if (!PropReader::Float(props, it->first, "Survey", value)) value = 0.f;
         (isX ? xs : ys).push_back(value);
     }
-    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) m_vSurveyPoints.push_back(engine::Vec2(xs[i], ys[i]));
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i)
+        m_vSurveyPoints.push_back(engine::Vec2(xs[i], ys[i]));
 }
 
 void GameLayer::CreateJoints4GameScene() {

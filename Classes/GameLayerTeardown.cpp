@@ -14,7 +14,9 @@
 
 namespace {
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
 void DestroyJointInWorld(b2Joint* joint) {
     if (joint) joint->GetBodyA()->GetWorld()->DestroyJoint(joint);
@@ -62,9 +64,12 @@ void GameLayer::DestroyJoints() {
 }
 
 void GameLayer::DestroyGameItems() {
-    std::map<std::string, VisioElement*> items;
-    items.swap(s_GameItems);
-    for (auto& entry : items) delete entry.second;
+    // An element may register others as it goes (a stone leaves its pieces); they go too.
+    while (!s_GameItems.empty()) {
+        std::map<std::string, VisioElement*> items;
+        items.swap(s_GameItems);
+        for (auto& entry : items) delete entry.second;
+    }
 }
 
 void GameLayer::destroyJointByName(const std::string& name) {

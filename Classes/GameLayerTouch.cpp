@@ -146,8 +146,8 @@ void GameLayer::ShootRagdoll() {
     cannon->m_bHasShot = false;
 
     if (WheelCannonDock* wheel = dynamic_cast<WheelCannonDock*>(dock)) {
-        const bool strong =
-            GameLevelData::s_CurrentChapter == STRONG_ROLL_WORLD && GameLevelData::s_CurrentLevel == STRONG_ROLL_LEVEL;
+        const bool strong = GameLevelData::s_CurrentChapter == STRONG_ROLL_WORLD &&
+                            GameLevelData::s_CurrentLevel == STRONG_ROLL_LEVEL;
         const engine::Vec2 d = target - origin;
         wheel->m_PendingImpulse.Set(0.f, 0.f);
         wheel->m_PendingImpulse.x = d.x / (strong ? -5.f : -8.f);

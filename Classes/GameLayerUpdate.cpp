@@ -2,6 +2,7 @@
 // sequence and the debug overlay.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Cannon.h"
@@ -14,10 +15,12 @@
 #include "GameUILayer.h"
 #include "Help.h"
 #include "JniUtils.h"
+#include "LevelProblem.h"
 #include "Ragdoll.h"
 #include "RagdollManager.h"
 #include "Rope.h"
 #include "RopeSegment.h"
+#include "ShopLayer.h"
 #include "SoundManager.h"
 #include "Utils.h"
 #include "engine/Label.h"
@@ -48,7 +51,8 @@ void GameLayer::Update(float dt) {
     std::vector<std::pair<std::string, VisioElement*>> elements(s_GameItems.begin(), s_GameItems.end());
     for (const auto& entry : elements) {
         std::map<std::string, VisioElement*>::iterator current = s_GameItems.find(entry.first);
-        if (current == s_GameItems.end() || current->second != entry.second || entry.second == nullptr) continue;
+        if (current == s_GameItems.end() || current->second != entry.second || entry.second == nullptr)
+            continue;
         VisioElement* element = entry.second;
         element->Update(dt);
         if (!element->m_bShouldBeDestroyed) continue;
@@ -57,7 +61,10 @@ void GameLayer::Update(float dt) {
         delete element;
     }
 
-    if (m_bWorldRunning && s_ptrWorld) s_ptrWorld->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+    if (m_bWorldRunning && s_ptrWorld) {
+        s_ptrWorld->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+        RepairBrokenBodies();
+    }
 
     for (size_t i = 0; i < RagdollManager::s_ActiveRagdolls.size(); ++i)
         if (Ragdoll* ragdoll = RagdollManager::s_ActiveRagdolls[i]) ragdoll->Update(dt);
@@ -65,7 +72,8 @@ void GameLayer::Update(float dt) {
     const size_t cannons = Cannon::s_Cannons.size();
     for (size_t i = 0; i < cannons && i < Cannon::s_Cannons.size(); ++i) Cannon::s_Cannons[i]->Update(dt);
     const size_t docks = CannonDock::s_CannonDocks.size();
-    for (size_t i = 0; i < docks && i < CannonDock::s_CannonDocks.size(); ++i) CannonDock::s_CannonDocks[i]->Update(dt);
+    for (size_t i = 0; i < docks && i < CannonDock::s_CannonDocks.size(); ++i)
+        CannonDock::s_CannonDocks[i]->Update(dt);
 
     if (Cannon::s_bActivateCannon) {
         if (Cannon* active = Cannon::GetActiveCannon()) ReviewWorldByCannonDock(active->GetCannonDock());
@@ -74,6 +82,25 @@ void GameLayer::Update(float dt) {
     RopeSegment::Update();
     Rope::Update(dt);
     if (s_bHasRagdollTouchedApple) PassLevel();
+}
+
+void GameLayer::RepairBrokenBodies() {
+    for (b2Body* body = s_ptrWorld->GetBodyList(); body; body = body->GetNext()) {
+        if (body->GetPosition().IsValid() && std::isfinite(body->GetAngle()) &&
+            body->GetLinearVelocity().IsValid() && std::isfinite(body->GetAngularVelocity()))
+            continue;
+        GameItem* item = GameItemOfBody(body);
+        if (m_ReportedBrokenBodies.insert(body).second)
+            ReportLevelProblem(item ? item->m_strItemName : std::string("?"),
+                               "its body left the numbers (an impossible joint or shape); it is put back");
+        destroyJointsByBody(body);
+        if (item)
+            body->SetTransform(b2Vec2(item->m_fInitX, item->m_fInitY), item->m_fInitAngle);
+        else
+            body->SetTransform(b2Vec2(0.f, 0.f), 0.f);
+        body->SetLinearVelocity(b2Vec2(0.f, 0.f));
+        body->SetAngularVelocity(0.f);
+    }
 }
 
 void GameLayer::PassLevel() {
@@ -86,7 +113,14 @@ void GameLayer::PassLevel() {
             hud->removeChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG, true);
             GameStatus::s_bIsShowWarFrameb = false;
         }
-        if (GameStatus::s_IsShowingShopDlg) hud->DeleteTheShopLayer();
+        if (GameStatus::s_IsShowingShopDlg) {
+            // The shop closes as its back button closes it.
+            if (auto* shop =
+                    dynamic_cast<ShopLayer*>(hud->getChildByTag(GameConstants::GAME_UI_LAYER_SHOP_TAG)))
+                shop->BackButtonCallBack(nullptr);
+            else
+                hud->DeleteTheShopLayer();
+        }
         hud->CreatWin();
     }
 
@@ -121,7 +155,8 @@ void GameLayer::DismissWorld(int stars) {
             element->m_pSprite->setVisible(false);
     }
     for (size_t i = 0; i < Cannon::s_Cannons.size(); ++i) Cannon::s_Cannons[i]->Dismiss(stars);
-    for (size_t i = 0; i < CannonDock::s_CannonDocks.size(); ++i) CannonDock::s_CannonDocks[i]->Dismiss(stars);
+    for (size_t i = 0; i < CannonDock::s_CannonDocks.size(); ++i)
+        CannonDock::s_CannonDocks[i]->Dismiss(stars);
 }
 
 // ---- skip ----
@@ -190,7 +225,8 @@ void GameLayer::ShowThreeStarAndFpf() {
 float GameLayer::calculateDeltaTime() {
     timeval now;
     if (gettimeofday(&now, nullptr) != 0 || m_pLastTime == nullptr) return 0.f;
-    const float delta = (now.tv_sec - m_pLastTime->tv_sec) + (now.tv_usec - m_pLastTime->tv_usec) / 1000000.0f;
+    const float delta =
+        (now.tv_sec - m_pLastTime->tv_sec) + (now.tv_usec - m_pLastTime->tv_usec) / 1000000.0f;
     *m_pLastTime = now;
     return std::max(0.f, delta);
 }

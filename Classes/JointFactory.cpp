@@ -81,11 +81,14 @@ void JointFactory::Createb2RevoluteJoint(PropMap& props) {
         def.enableLimit = true;
         def.lowerAngle = def.upperAngle = b->GetAngle();
         // Level files give the limits in radians, as whole numbers.
-        if (PropReader::Has(props, "LowerAngle")) def.lowerAngle = float(PropReader::Int(props, "LowerAngle"));
-        if (PropReader::Has(props, "UpperAngle")) def.upperAngle = float(PropReader::Int(props, "UpperAngle"));
+        if (PropReader::Has(props, "LowerAngle"))
+            def.lowerAngle = float(PropReader::Int(props, "LowerAngle"));
+        if (PropReader::Has(props, "UpperAngle"))
+            def.upperAngle = float(PropReader::Int(props, "UpperAngle"));
         if (def.lowerAngle > def.upperAngle) {
-            ReportLevelProblem(PropReader::Text(props, "ItemName"), "lower angle %g above upper angle %g; swapped",
-                               def.lowerAngle, def.upperAngle);
+            ReportLevelProblem(PropReader::Text(props, "ItemName"),
+                               "lower angle %g above upper angle %g; swapped", def.lowerAngle,
+                               def.upperAngle);
             std::swap(def.lowerAngle, def.upperAngle);
         }
     } else {
@@ -123,7 +126,8 @@ void JointFactory::Createb2PrismaticJoint(PropMap& props) {
     b2Body* b = FindBody(props, "B");
     if (!a || !b || !DistinctBodies(props, a, b)) return;
     // The slide runs along item A's picture "up": its clockwise sprite rotation r gives (sin r, cos r).
-    const float r = (itemA->m_pSprite ? itemA->m_pSprite->getRotation() : -a->GetAngle() / DEG_TO_RAD) * DEG_TO_RAD;
+    const float r =
+        (itemA->m_pSprite ? itemA->m_pSprite->getRotation() : -a->GetAngle() / DEG_TO_RAD) * DEG_TO_RAD;
     b2PrismaticJointDef def;
     def.Initialize(a, b, a->GetWorldCenter(), b2Vec2(std::sin(r) * 10.f, std::cos(r) * 10.f));
     def.enableLimit = false;
@@ -146,7 +150,8 @@ void JointFactory::Createb2PulleyJoint(PropMap& props) {
 
     float ratio = PropReader::FloatOr(props, "Ratio", PropReader::Text(props, "ItemName"), 0.f);
     if (!(ratio > b2_epsilon)) {
-        ReportLevelProblem(PropReader::Text(props, "ItemName"), "pulley ratio %g is not positive; 1 is used", ratio);
+        ReportLevelProblem(PropReader::Text(props, "ItemName"), "pulley ratio %g is not positive; 1 is used",
+                           ratio);
         ratio = 1.f;
     }
     b2PulleyJointDef def;
@@ -184,7 +189,8 @@ void JointFactory::PutJoint2Map(PropMap& props, b2JointDef* def) {
     GameLayer::s_Joints[PropReader::Text(props, "ItemName")] = GameLayer::s_ptrWorld->CreateJoint(def);
 }
 
-b2Joint* JointFactory::CreateItemWeld(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchor, const std::string& name) {
+b2Joint* JointFactory::CreateItemWeld(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchor,
+                                      const std::string& name) {
     if (bodyA == nullptr || bodyB == nullptr || bodyA == bodyB) return nullptr;
     b2WeldJointDef def;
     def.Initialize(bodyA, bodyB, anchor);

@@ -31,5 +31,6 @@ public:
     // The attachment items make between each other: a weld of 30 Hz and damping ratio 1 whose
     // bodies do not collide, registered under `name` (the previous joint of that name stays in the
     // world). Null, and nothing registered, when the two bodies are one or either is missing.
-    static b2Joint* CreateItemWeld(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchor, const std::string& name);
+    static b2Joint* CreateItemWeld(b2Body* bodyA, b2Body* bodyB, const b2Vec2& anchor,
+                                   const std::string& name);
 };

@@ -8,8 +8,12 @@
 namespace {
 const int CIRCLE_SEGMENTS = 16;
 
-engine::Color4F Outline(const b2Color& c) { return engine::Color4F(c.r, c.g, c.b, 1.f); }
-engine::Color4F Fill(const b2Color& c) { return engine::Color4F(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 0.5f); }
+engine::Color4F Outline(const b2Color& c) {
+    return engine::Color4F(c.r, c.g, c.b, 1.f);
+}
+engine::Color4F Fill(const b2Color& c) {
+    return engine::Color4F(c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 0.5f);
+}
 }  // namespace
 
 PhysicsDebugDraw::PhysicsDebugDraw(float pointsPerMetre) : m_fRatio(pointsPerMetre) {}
@@ -19,7 +23,9 @@ void PhysicsDebugDraw::Begin(engine::Renderer* renderer, const engine::AffineTra
     m_Transform = layerToWorld;
 }
 
-void PhysicsDebugDraw::End() { m_pRenderer = nullptr; }
+void PhysicsDebugDraw::End() {
+    m_pRenderer = nullptr;
+}
 
 engine::Vec2 PhysicsDebugDraw::ToScreen(const b2Vec2& v) const {
     return m_Transform.apply(engine::Vec2(v.x * m_fRatio, v.y * m_fRatio));

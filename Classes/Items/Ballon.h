@@ -7,4 +7,7 @@
 class Ballon : public GameItem {
 public:
     static const std::string BALLON_TYPE;  // "Ballon"
+
+    bool m_bHasBlasted = false;
+    void Blast() { m_bHasBlasted = true; }
 };

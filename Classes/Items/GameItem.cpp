@@ -26,7 +26,9 @@ GameItem* GameItemOfFixture(b2Fixture* fixture) {
     return fixture ? reinterpret_cast<GameItem*>(fixture->GetUserData().pointer) : nullptr;
 }
 
-GameItem* GameItemOfBody(b2Body* body) { return body ? GameItemOfFixture(body->GetFixtureList()) : nullptr; }
+GameItem* GameItemOfBody(b2Body* body) {
+    return body ? GameItemOfFixture(body->GetFixtureList()) : nullptr;
+}
 
 GameItem::GameItem()
     : m_pBody(nullptr),
@@ -128,7 +130,8 @@ void GameItem::InitBody(PropMap& props) {
     else if (IsFalse(props, "ItemFixedRotation"))
         m_pBody->SetFixedRotation(false);
     float value = 0.f;
-    if (Float(props, "ItemAngularVelocity", m_strItemName, value)) m_pBody->SetAngularVelocity(value * DEG_TO_RAD);
+    if (Float(props, "ItemAngularVelocity", m_strItemName, value))
+        m_pBody->SetAngularVelocity(value * DEG_TO_RAD);
     if (Float(props, "ItemGravityScale", m_strItemName, value)) m_pBody->SetGravityScale(value);
 }
 

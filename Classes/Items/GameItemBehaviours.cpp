@@ -44,7 +44,8 @@ void GameItem::CreateJointForContainedItem() {
     std::map<std::string, VisioElement*>::iterator it = GameLayer::s_GameItems.find(heldName);
     GameItem* held = it == GameLayer::s_GameItems.end() ? nullptr : dynamic_cast<GameItem*>(it->second);
     if (held == nullptr || held->m_pBody == nullptr || m_pBody == nullptr || held == this) {
-        ReportLevelProblem(m_strItemName, "holds \"%s\", which is not an item of this level", heldName.c_str());
+        ReportLevelProblem(m_strItemName, "holds \"%s\", which is not an item of this level",
+                           heldName.c_str());
         return;
     }
     if (held->m_pSprite) held->m_pSprite->setOpacity(125);
@@ -63,8 +64,8 @@ void GameItem::CreateJointsForBubble(Bubble* bubble) {
 
 GameItem* GameItem::RemoveJointOnItem() {
     if (m_pBody == nullptr) return nullptr;
-    for (std::map<std::string, b2Joint*>::iterator it = GameLayer::s_Joints.begin(); it != GameLayer::s_Joints.end();
-         ++it) {
+    for (std::map<std::string, b2Joint*>::iterator it = GameLayer::s_Joints.begin();
+         it != GameLayer::s_Joints.end(); ++it) {
         b2Joint* joint = it->second;
         if (joint == nullptr || (joint->GetBodyA() != m_pBody && joint->GetBodyB() != m_pBody)) continue;
         b2Body* other = joint->GetBodyA() == m_pBody ? joint->GetBodyB() : joint->GetBodyA();
@@ -85,7 +86,8 @@ void ApplyImpulseElement(GameItem* target, const std::string& element) {
     const bool xUsable = pieces.size() < 2 || PropReader::Decimal(pieces[1], ix);
     const bool yUsable = pieces.size() < 3 || PropReader::Decimal(pieces[2], iy);
     if (!xUsable || !yUsable) {
-        ReportLevelProblem(target->m_strItemName, "impulse \"%s\" is not usable; none applied", element.c_str());
+        ReportLevelProblem(target->m_strItemName, "impulse \"%s\" is not usable; none applied",
+                           element.c_str());
         return;
     }
     target->m_pBody->ApplyLinearImpulse(b2Vec2(ix, iy), target->m_pBody->GetWorldCenter(), true);
@@ -156,8 +158,10 @@ void GameItem::UpdateForAutoReset(float dt) {
     // The successor counts on from the number after the last "_" (Box_4 -> Box_5; a name without
     // "_" counts from 0, so Box -> 1).
     const std::string::size_type underscore = m_strItemName.rfind('_');
-    const std::string prefix = underscore == std::string::npos ? std::string() : m_strItemName.substr(0, underscore + 1);
-    const std::string number = underscore == std::string::npos ? std::string() : m_strItemName.substr(underscore + 1);
+    const std::string prefix =
+        underscore == std::string::npos ? std::string() : m_strItemName.substr(0, underscore + 1);
+    const std::string number =
+        underscore == std::string::npos ? std::string() : m_strItemName.substr(underscore + 1);
     const std::string successorName = prefix + Utils::itoa(std::atoi(number.c_str()) + 1);
     m_ItemProperties["ItemName"] = successorName;
 
@@ -166,7 +170,8 @@ void GameItem::UpdateForAutoReset(float dt) {
     // Docks of every kind belong to the dock list, never to the registry.
     if (dynamic_cast<CannonDock*>(successor)) return;
     if (GameLayer::s_GameItems.count(successor->m_strItemName)) {
-        ReportLevelProblem(m_strItemName, "successor \"%s\" would take the name of an existing item; not made",
+        ReportLevelProblem(m_strItemName,
+                           "successor \"%s\" would take the name of an existing item; not made",
                            successor->m_strItemName.c_str());
         delete successor;
         return;

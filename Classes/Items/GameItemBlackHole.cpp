@@ -22,7 +22,8 @@ const float SPIRAL_DEGREES = 20.f;
 void GameItem::ApplyBlackHoleEffect(Ragdoll* ragdoll) {
     if (ragdoll == nullptr || m_strItemName.find("Rope") != std::string::npos || !m_bCanBeInBlackHole) return;
     if (!ShouldBeInBlackHole(ragdoll)) return;
-    if (ragdoll->m_pChest && ragdoll->m_pChest->m_pBody) SetInBlackHoleStatus(ragdoll->m_pChest->m_pBody->GetWorldCenter());
+    if (ragdoll->m_pChest && ragdoll->m_pChest->m_pBody)
+        SetInBlackHoleStatus(ragdoll->m_pChest->m_pBody->GetWorldCenter());
 }
 
 bool GameItem::ShouldBeInBlackHole(Ragdoll* ragdoll) {

@@ -25,7 +25,9 @@ const float RAD_TO_DEG = 57.29578f;
 const float FIRE_LIFT = 28.42f;
 
 // A fraction in [0, 1) from the game's generator: its 31-bit output over 2^31.
-float RandomFraction() { return static_cast<float>(lrand48() / 2147483648.0); }
+float RandomFraction() {
+    return static_cast<float>(lrand48() / 2147483648.0);
+}
 
 }  // namespace
 

@@ -22,7 +22,9 @@ const float MIN_BOX_SIZE = 2.0f;
 const float MIN_DENSITY = 1.0e-4f;
 
 // Half of a box edge in metres, never below half the smallest edge.
-float HalfExtent(float sizeInPoints) { return std::fmax(sizeInPoints, MIN_BOX_SIZE) * 0.5f / PTM; }
+float HalfExtent(float sizeInPoints) {
+    return std::fmax(sizeInPoints, MIN_BOX_SIZE) * 0.5f / PTM;
+}
 
 }  // namespace
 
@@ -44,7 +46,8 @@ bool GameItem::SetShapeVertices(const std::vector<std::string>& pieces, b2Shape&
         if (shape.GetType() != b2Shape::e_polygon) return false;
         const std::string problem = ShapeCheck::PolygonProblem(vertices.data(), count);
         if (!problem.empty()) {
-            ReportLevelProblem(m_strItemName, "outline rejected (%s); the item gets its box", problem.c_str());
+            ReportLevelProblem(m_strItemName, "outline rejected (%s); the item gets its box",
+                               problem.c_str());
             return false;
         }
         static_cast<b2PolygonShape&>(shape).Set(vertices.data(), count);
@@ -94,15 +97,16 @@ void GameItem::InitFixture(PropMap& props) {
         }
     } else if (m_strItemName.find("SpringBoard_") != std::string::npos) {
         // A spring board's base needs the thin outline; anything else is a broken level entry.
-        if (!IsFalse(props, "ThickerBoard")) ShowAssertMessage("jni/../../Classes/Items/GameItem", "InitFixture", 403);
+        if (!IsFalse(props, "ThickerBoard"))
+            ShowAssertMessage("jni/../../Classes/Items/GameItem", "InitFixture", 403);
         SetAsItemBox(polygon);
     } else if (type == "MirrorDock") {
         // The picture's box without its top OFFSET_FOR_MIRROR points, where the board sits.
         const float offset = MirrorDock::OFFSET_FOR_MIRROR;
         const float halfHeight = m_nHeight * 0.5f + offset * 0.5f;
         if (m_nWidth <= 0 || halfHeight * 2.f < MIN_BOX_SIZE)
-            ReportLevelProblem(m_strItemName, "mirror dock of %d x %d points is too small for its box", m_nWidth,
-                               m_nHeight);
+            ReportLevelProblem(m_strItemName, "mirror dock of %d x %d points is too small for its box",
+                               m_nWidth, m_nHeight);
         polygon.SetAsBox(HalfExtent(float(m_nWidth)), HalfExtent(halfHeight * 2.f),
                          b2Vec2(0.f, offset * 0.5f / PTM), 0.f);
     } else if (type == "Web") {

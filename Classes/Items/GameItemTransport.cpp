@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GameItem.h"
+#include "GameLayer.h"
 #include "Geometry.h"
 #include "MirrorBoard.h"
 #include "MirrorDock.h"
@@ -14,7 +15,17 @@ namespace {
 const float DEG_TO_RAD = 0.017453292f;
 const float RAD_TO_DEG = 57.29578f;
 
-TPoint ToPoint(const b2Vec2& v) { return TPoint(v.x, v.y); }
+TPoint ToPoint(const b2Vec2& v) {
+    return TPoint(v.x, v.y);
+}
+
+// A dock named in a pending request may have left the level since (it fell out, or an action
+// destroyed it); only the pointer is compared, the dock itself is not touched.
+bool StillInLevel(const MirrorDock* dock) {
+    for (const auto& entry : GameLayer::s_GameItems)
+        if (entry.second == dock) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -35,7 +46,8 @@ bool GameItem::ShouldTransportImmediately(MirrorDock* from) {
 void GameItem::DoTransport() {
     MirrorDock* a = m_pTransportFrom;
     MirrorDock* b = m_pTransportTo;
-    if (a == nullptr || b == nullptr || a->m_pBody == nullptr || b->m_pBody == nullptr || m_pBody == nullptr) {
+    if (!StillInLevel(a) || !StillInLevel(b) || a->m_pBody == nullptr || b->m_pBody == nullptr ||
+        m_pBody == nullptr) {
         // Nothing to travel through; a request left standing would freeze the item's updates.
         m_bShouldTransport = false;
         return;

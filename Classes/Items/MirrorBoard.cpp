@@ -2,4 +2,6 @@
 
 #include "MirrorBoard.h"
 
-void MirrorBoard::CreateWhiteLight(MirrorBoard* board) { (void)board; }
+void MirrorBoard::CreateWhiteLight(MirrorBoard* board) {
+    (void)board;
+}

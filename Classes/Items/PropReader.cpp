@@ -13,7 +13,9 @@ const double MAX_MAGNITUDE = 1.0e9;
 
 namespace PropReader {
 
-bool Has(const PropMap& props, const std::string& key) { return props.find(key) != props.end(); }
+bool Has(const PropMap& props, const std::string& key) {
+    return props.find(key) != props.end();
+}
 
 std::string Text(const PropMap& props, const std::string& key) {
     PropMap::const_iterator it = props.find(key);

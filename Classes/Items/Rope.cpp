@@ -12,6 +12,8 @@ void Rope::CreateVRope(GameItem* itemA, GameItem* itemB) {
     (void)itemB;
 }
 
-void Rope::Update(float dt) { (void)dt; }
+void Rope::Update(float dt) {
+    (void)dt;
+}
 
 void Rope::RemoveRope() {}

@@ -45,7 +45,9 @@ VisioElement::~VisioElement() {
     }
 }
 
-void VisioElement::Update(float dt) { (void)dt; }
+void VisioElement::Update(float dt) {
+    (void)dt;
+}
 
 void VisioElement::Init(PropMap& props, engine::Layer* layer) {
     using namespace PropReader;
@@ -97,7 +99,8 @@ engine::Sprite* VisioElement::CreateSprite(const std::string& picName) {
     } else if (m_strItemName.find(FINGER) != std::string::npos) {
         if (engine::Texture2D* texture = engine::TextureCache::getInstance()->addImage(m_strItemResource))
             sprite = engine::Sprite::createWithTexture(texture);
-    } else if (engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->spriteFrameByName(picName)) {
+    } else if (engine::SpriteFrame* frame =
+                   engine::SpriteFrameCache::getInstance()->spriteFrameByName(picName)) {
         sprite = engine::Sprite::createWithSpriteFrame(frame);
     }
     if (sprite == nullptr) {
@@ -124,8 +127,8 @@ bool VisioElement::SortByName(const VisioElement* a, const VisioElement* b) {
     return na < nb;
 }
 
-void VisioElement::CreateAnimationAction(int frameCount, std::string baseName, float delay, bool repeatForever,
-                                         engine::Action** out) {
+void VisioElement::CreateAnimationAction(int frameCount, std::string baseName, float delay,
+                                         bool repeatForever, engine::Action** out) {
     if (out == nullptr) return;
     engine::Animation* animation = engine::Animation::create();
     animation->setDelayPerUnit(delay);

@@ -24,7 +24,9 @@ bool GameUILayer::init() {
     return true;
 }
 
-void GameUILayer::Update(float dt) { (void)dt; }
+void GameUILayer::Update(float dt) {
+    (void)dt;
+}
 
 void GameUILayer::CreatWin() {
     // The win dialog marks itself as showing when it is built.

@@ -52,7 +52,8 @@ void PlaceAt(engine::Node* node, float ax, float ay, const engine::Vec2& point) 
     if (node == nullptr) return;
     const engine::Size size = node->boundingBox().size;
     const engine::Vec2 anchor = node->getAnchorPoint();
-    node->setPosition(engine::Vec2(point.x - (ax - anchor.x) * size.width, point.y - (ay - anchor.y) * size.height));
+    node->setPosition(
+        engine::Vec2(point.x - (ax - anchor.x) * size.width, point.y - (ay - anchor.y) * size.height));
 }
 
 engine::MenuItemSprite* FrameItem(const std::string& normalFrame, const std::string& pressedFrame,

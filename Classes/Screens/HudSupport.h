@@ -29,7 +29,8 @@ const unsigned LEVEL_GLYPH_HEIGHT = 36;
 engine::Sprite* FrameSprite(const std::string& frameName);
 // A character-map label whose glyphs start at '0'.
 engine::LabelAtlas* NumberLabel(const std::string& text, const std::string& atlas = NUMBER_ATLAS,
-                                unsigned glyphWidth = NUMBER_GLYPH_WIDTH, unsigned glyphHeight = NUMBER_GLYPH_HEIGHT);
+                                unsigned glyphWidth = NUMBER_GLYPH_WIDTH,
+                                unsigned glyphHeight = NUMBER_GLYPH_HEIGHT);
 // "chapter:level" in the big level digits (':' is the glyph after '9').
 engine::LabelAtlas* LevelNumberLabel(int chapter, int level);
 

@@ -129,7 +129,8 @@ bool ShopLayer::init() {
     engine::Director* director = engine::Director::getInstance();
     m_WinSize = director->getWinSize();
     const engine::Size visible = director->getVisibleSize();
-    m_MarginSize = engine::Size(getContentSize().width - visible.width, getContentSize().height - visible.height);
+    m_MarginSize =
+        engine::Size(getContentSize().width - visible.width, getContentSize().height - visible.height);
 
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchPriority(TOUCH_PRIORITY);
@@ -175,7 +176,8 @@ void ShopLayer::BuildTopBar() {
     const engine::Size iconSize = coinIcon->getContentSize();
     const engine::Size labelSize = m_pCoinLabel->getContentSize();
     m_pCoinLabel->setPosition(
-        engine::Vec2(ICON_SCALE * iconSize.width, (coinBar->getContentSize().height - ICON_SCALE * labelSize.height) / 2.f));
+        engine::Vec2(ICON_SCALE * iconSize.width,
+                     (coinBar->getContentSize().height - ICON_SCALE * labelSize.height) / 2.f));
     coinBar->addChild(m_pCoinLabel);
 
     const float barX[3] = {0.6625f, 0.7925f, 0.90875f};
@@ -203,8 +205,8 @@ void ShopLayer::BuildTopBar() {
     // The item is twice its picture with the picture centred; its menu is the item's size and is
     // placed so that the button sits where the world map's back button sits.
     engine::MenuItemSprite* back = HudSupport::FrameItem(
-        "BigSelectBack.png", "BigSelectBackPressed.png", [this](engine::Ref* sender) { BackButtonCallBack(sender); },
-        2.f, 2.f, engine::Vec2(0.5f, 0.5f));
+        "BigSelectBack.png", "BigSelectBackPressed.png",
+        [this](engine::Ref* sender) { BackButtonCallBack(sender); }, 2.f, 2.f, engine::Vec2(0.5f, 0.5f));
     m_pBackMenu = ButtonMenu(back);
     const engine::Size itemSize = back->getContentSize();
     const engine::Vec2 target(0.03875f * W + mx, 0.8979f * H - my);
@@ -290,7 +292,8 @@ void ShopLayer::registerWithTouchDispatcher() {
 
 bool ShopLayer::onTouchBegan(engine::Touch* touch) {
     if (!m_bBackMenuTouched && m_pBackMenu) m_bBackMenuTouched = m_pBackMenu->onTouchBegan(touch);
-    if (!m_bBuyAppleMenuTouched && m_pBuyAppleMenu) m_bBuyAppleMenuTouched = m_pBuyAppleMenu->onTouchBegan(touch);
+    if (!m_bBuyAppleMenuTouched && m_pBuyAppleMenu)
+        m_bBuyAppleMenuTouched = m_pBuyAppleMenu->onTouchBegan(touch);
     if (!m_bBuyBlackHoleMenuTouched && m_pBuyBlackHoleMenu)
         m_bBuyBlackHoleMenuTouched = m_pBuyBlackHoleMenu->onTouchBegan(touch);
     if (!m_bBuySuperManMenuTouched && m_pBuySuperManMenu)
@@ -312,7 +315,8 @@ void ShopLayer::onTouchEnded(engine::Touch* touch) {
     if (m_bBuyAppleMenuTouched) m_pBuyAppleMenu->onTouchEnded(touch);
     if (m_bBuyBlackHoleMenuTouched) m_pBuyBlackHoleMenu->onTouchEnded(touch);
     if (m_bBuySuperManMenuTouched) m_pBuySuperManMenu->onTouchEnded(touch);
-    m_bBackMenuTouched = m_bBuyAppleMenuTouched = m_bBuyBlackHoleMenuTouched = m_bBuySuperManMenuTouched = false;
+    m_bBackMenuTouched = m_bBuyAppleMenuTouched = m_bBuyBlackHoleMenuTouched = m_bBuySuperManMenuTouched =
+        false;
 }
 
 void ShopLayer::onTouchCancelled(engine::Touch* touch) {
@@ -321,7 +325,8 @@ void ShopLayer::onTouchCancelled(engine::Touch* touch) {
     if (m_bBuyAppleMenuTouched) m_pBuyAppleMenu->onTouchCancelled(touch);
     if (m_bBuyBlackHoleMenuTouched) m_pBuyBlackHoleMenu->onTouchCancelled(touch);
     if (m_bBuySuperManMenuTouched) m_pBuySuperManMenu->onTouchCancelled(touch);
-    m_bBackMenuTouched = m_bBuyAppleMenuTouched = m_bBuyBlackHoleMenuTouched = m_bBuySuperManMenuTouched = false;
+    m_bBackMenuTouched = m_bBuyAppleMenuTouched = m_bBuyBlackHoleMenuTouched = m_bBuySuperManMenuTouched =
+        false;
 }
 
 void ShopLayer::Update(float dt) {
@@ -395,8 +400,9 @@ void ShopLayer::RemoveShopByEnterBg() {
         default:
             break;
     }
-    runAction(engine::Sequence::create(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(-m_WinSize.width, 0.f)),
-                                       engine::CallFunc::create([this]() { ShopLayerShowFinished(); })));
+    runAction(
+        engine::Sequence::create(engine::MoveTo::create(SLIDE_TIME, engine::Vec2(-m_WinSize.width, 0.f)),
+                                 engine::CallFunc::create([this]() { ShopLayerShowFinished(); })));
 }
 
 void ShopLayer::ShopLayerShowFinished() {
@@ -412,8 +418,9 @@ void ShopLayer::ShopLayerShowFinished() {
 
 const ShopLayer::Offer& ShopLayer::OfferAt(int index) {
     static const Offer offers[3] = {
-        {GameConstants::SUPER_APPLES_COST, &GameStatus::s_AttractionAppleNum, &SaveManager::setAttractionAppleAmount,
-         "GameUI/shop/storeApple.png", true, "storeAppleDesc.png", "buyappleattraction", "3"},
+        {GameConstants::SUPER_APPLES_COST, &GameStatus::s_AttractionAppleNum,
+         &SaveManager::setAttractionAppleAmount, "GameUI/shop/storeApple.png", true, "storeAppleDesc.png",
+         "buyappleattraction", "3"},
         {GameConstants::SUPER_BLACK_HOLES_COST, &GameStatus::s_BlackHoleRagdollNum,
          &SaveManager::setBlackHoleRagdollAmount, "storeBlackHole.png", false, "storeBlackHoleDesc.png",
          "buyblackholeragdoll", "2"},

@@ -24,7 +24,8 @@ namespace fs = std::filesystem;
 const int kWorld = 9, kLevel = 7;
 
 std::string Property(const std::string& name, const std::string& value) {
-    return "<GameItemProperty><property>" + name + "</property><value>" + value + "</value></GameItemProperty>";
+    return "<GameItemProperty><property>" + name + "</property><value>" + value +
+           "</value></GameItemProperty>";
 }
 
 std::string Item(const std::string& properties) {
@@ -37,9 +38,10 @@ std::string BenchLevel() {
     items += Item(Property("ItemName", "Ground_1") + Property("x", "1600") + Property("y", "0") +
                   Property("width", "3200") + Property("height", "40"));
     for (int i = 1; i <= 49; ++i)
-        items += Item(Property("ItemName", "Ledge_" + std::to_string(i)) + Property("x", std::to_string(60 * i)) +
-                      Property("y", std::to_string(100 + (i % 5) * 120)) + Property("width", "50") +
-                      Property("height", "10") + Property("angle", std::to_string((i % 7) * 5 - 15)));
+        items +=
+            Item(Property("ItemName", "Ledge_" + std::to_string(i)) + Property("x", std::to_string(60 * i)) +
+                 Property("y", std::to_string(100 + (i % 5) * 120)) + Property("width", "50") +
+                 Property("height", "10") + Property("angle", std::to_string((i % 7) * 5 - 15)));
     for (int i = 1; i <= 150; ++i) {
         std::string shape;
         if (i % 3 == 1) shape = Property("ItemShape", "Circle");
@@ -52,10 +54,11 @@ std::string BenchLevel() {
     const char* kinds[] = {"b2RevoluteJoint", "b2WeldJoint", "b2DistanceJoint"};
     for (int j = 1; j <= 50; ++j) {
         const int a = 2 * j - 1, b = 2 * j;
-        items += Item(Property("ItemType", kinds[j % 3]) + Property("ItemName", "Joint_" + std::to_string(j)) +
-                      Property("A", "Box_" + std::to_string(a)) + Property("B", "Box_" + std::to_string(b)) +
-                      Property("x", std::to_string(40 + (a % 30) * 100)) +
-                      Property("y", std::to_string(200 + (a / 30) * 150)));
+        items +=
+            Item(Property("ItemType", kinds[j % 3]) + Property("ItemName", "Joint_" + std::to_string(j)) +
+                 Property("A", "Box_" + std::to_string(a)) + Property("B", "Box_" + std::to_string(b)) +
+                 Property("x", std::to_string(40 + (a % 30) * 100)) +
+                 Property("y", std::to_string(200 + (a / 30) * 150)));
     }
     return "<?xml version=\"1.0\"?><GameScene><gameItems>" + items + "</gameItems></GameScene>";
 }

@@ -102,10 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryCase{"SwingItem", "Swing_1", typeid(SwingItem), false},
         FactoryCase{"ButtonDock", "ButtonDock_1", typeid(ButtonDock), false},
         FactoryCase{"SpringDock", "SpringDock_1", typeid(SpringDock), false},
-        FactoryCase{"Apple", "Apple_1", typeid(Apple), false}, FactoryCase{"Help", "Help_1", typeid(Help), false},
+        FactoryCase{"Apple", "Apple_1", typeid(Apple), false},
+        FactoryCase{"Help", "Help_1", typeid(Help), false},
         FactoryCase{"CannonDock", "CannonDock_1", typeid(CannonDock), true},
         FactoryCase{"WindMill", "WindMill_174_1", typeid(WindMill), false},
-        FactoryCase{"Bubble", "Bubble_1", typeid(Bubble), false}, FactoryCase{"Bomb", "Bomb_1", typeid(Bomb), false},
+        FactoryCase{"Bubble", "Bubble_1", typeid(Bubble), false},
+        FactoryCase{"Bomb", "Bomb_1", typeid(Bomb), false},
         FactoryCase{"PulleyWheel", "Wheel_1", typeid(PulleyWheel), false},
         FactoryCase{"MirrorDock", "MirrorDock_1", typeid(MirrorDock), false},
         FactoryCase{"Ballon", "Ballon_1", typeid(Ballon), false},
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         FactoryCase{"FanDock", "FanDock_1", typeid(FanDock), false},
         FactoryCase{"Tower", "Tower_1", typeid(Tower), false},
         FactoryCase{"SwitchDock", "SwitchDock_1", typeid(SwitchDock), false},
-        FactoryCase{"Web", "Web_1", typeid(Web), false}, FactoryCase{"FireBall", "FireBall_1", typeid(FireBall), false},
+        FactoryCase{"Web", "Web_1", typeid(Web), false},
+        FactoryCase{"FireBall", "FireBall_1", typeid(FireBall), false},
         FactoryCase{"Star", "Star_1", typeid(Star), false},
         // The name rule for stones comes after every exact type.
         FactoryCase{"Bomb", "Stone_1", typeid(Bomb), false}, FactoryCase{"", "Stone_2", typeid(Stone), false},
@@ -165,8 +168,12 @@ TEST_F(GameItemTest, BodySettingsFromProperties) {
         EXPECT_EQ(item->m_pBody->GetType(), c.expected) << c.bodyType;
     }
     GameItem* item = Make(Box("Spinner_1", 0, 0, 40, 40, "dynamic",
-                              {{"ItemFixedRotation", "TRUE"}, {"ItemAngularVelocity", "90"}, {"ItemGravityScale", "0.25"},
-                               {"ItemDensity", "2"}, {"ItemFriction", "0.1"}, {"ItemElasticity", "0.9"}}));
+                              {{"ItemFixedRotation", "TRUE"},
+                               {"ItemAngularVelocity", "90"},
+                               {"ItemGravityScale", "0.25"},
+                               {"ItemDensity", "2"},
+                               {"ItemFriction", "0.1"},
+                               {"ItemElasticity", "0.9"}}));
     EXPECT_TRUE(item->m_pBody->IsFixedRotation());
     EXPECT_NEAR(item->m_pBody->GetAngularVelocity(), 1.5707963f, 1e-5f);
     EXPECT_FLOAT_EQ(item->m_pBody->GetGravityScale(), 0.25f);
@@ -220,14 +227,16 @@ TEST_F(GameItemTest, SeventeenIntegersMakeAPolygonEighteenAChain) {
     EXPECT_EQ(static_cast<b2PolygonShape*>(poly->m_pFixture->GetShape())->m_count, 8);
     GameItem* chain = Make(Box("Chain_1", 0, 0, 60, 60, "static", {{"ItemVertice", octagon + ",10,10"}}));
     ASSERT_EQ(chain->m_pFixture->GetShape()->GetType(), b2Shape::e_chain);
-    EXPECT_EQ(static_cast<b2ChainShape*>(chain->m_pFixture->GetShape())->m_count, 10);  // 9 and the closing one
+    EXPECT_EQ(static_cast<b2ChainShape*>(chain->m_pFixture->GetShape())->m_count,
+              10);  // 9 and the closing one
 }
 
 TEST_F(GameItemTest, ScaleRatiosScaleTheVertices) {
     auto hasVertex = [](GameItem* item, float x, float y) {
         auto* shape = static_cast<b2PolygonShape*>(item->m_pFixture->GetShape());
         for (int i = 0; i < shape->m_count; ++i)
-            if (std::fabs(shape->m_vertices[i].x - x) < 1e-5f && std::fabs(shape->m_vertices[i].y - y) < 1e-5f)
+            if (std::fabs(shape->m_vertices[i].x - x) < 1e-5f &&
+                std::fabs(shape->m_vertices[i].y - y) < 1e-5f)
                 return true;
         return false;
     };
@@ -256,7 +265,8 @@ TEST_P(BadOutlineTest, RejectedOutlineGivesTheBoxAndOneLine) {
     auto* box = static_cast<b2PolygonShape*>(item->m_pFixture->GetShape());
     EXPECT_EQ(box->m_count, 4);
     EXPECT_FLOAT_EQ(std::fabs(box->m_vertices[0].x), 20.f / PTM);
-    EXPECT_EQ(LogLinesWith("level 7-9, item \"Odd_1\": outline rejected (" + std::string(GetParam().problem)), 1);
+    EXPECT_EQ(LogLinesWith("level 7-9, item \"Odd_1\": outline rejected (" + std::string(GetParam().problem)),
+              1);
     EXPECT_GT(item->m_pBody->GetMass(), 0.f);
 }
 
@@ -275,8 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GameItemTest, NonFiniteNumbersAndEmptySizesFallBack) {
     GameItem* item = Make(Box("Wild_1", 0, 0, 40, 40, "dynamic",
-                              {{"angle", "nan"}, {"ItemDensity", "inf"}, {"ItemGravityScale", "1e999"},
-                               {"ItemFriction", "-3"}, {"WidthScaleRatio", "-nan"}}));
+                              {{"angle", "nan"},
+                               {"ItemDensity", "inf"},
+                               {"ItemGravityScale", "1e999"},
+                               {"ItemFriction", "-3"},
+                               {"WidthScaleRatio", "-nan"}}));
     EXPECT_EQ(item->m_pBody->GetAngle(), 0.f);
     EXPECT_FLOAT_EQ(item->m_pFixture->GetDensity(), 0.5f);
     EXPECT_FLOAT_EQ(item->m_pBody->GetGravityScale(), 1.f);
@@ -305,8 +318,8 @@ TEST_F(GameItemTest, SpriteFollowsTheBody) {
 TEST_F(GameItemTest, FallOutCheck) {
     GameItem* box = Make(Box("Box_1", 0, -1601, 40, 40, "dynamic"));
     GameItem* rope = Make(Box("Rope_1", 0, -1700, 40, 40, "dynamic"));
-    GameItem* spawner =
-        Make(Box("Spawner_1", 0, -1700, 40, 40, "dynamic", {{"ItemAutoReset", "TRUE"}, {"ItemAutoResetInterval", "9"}}));
+    GameItem* spawner = Make(Box("Spawner_1", 0, -1700, 40, 40, "dynamic",
+                                 {{"ItemAutoReset", "TRUE"}, {"ItemAutoResetInterval", "9"}}));
     GameItem* high = Make(Box("High_1", 0, -1500, 40, 40, "dynamic"));
     UpdateAll(0.f);
     EXPECT_TRUE(box->m_bShouldBeDestroyed);
@@ -376,8 +389,8 @@ TEST_F(GameItemTest, AnimationFromSpriteFrames) {
     engine::Texture2D* texture = engine::Texture2D::createWithRGBA(1, 1, pixel);
     for (int i = 1; i <= 3; ++i)
         engine::SpriteFrameCache::getInstance()->addSpriteFrame(
-            engine::SpriteFrame::create(texture, engine::Rect(0, 0, 1, 1)), "Spin_" + std::to_string(i) + ".png");
-    texture->release();
+            engine::SpriteFrame::create(texture, engine::Rect(0, 0, 1, 1)),
+            "Spin_" + std::to_string(i) + ".png");
     engine::Action* once = nullptr;
     VisioElement::CreateAnimationAction(3, "Spin", 0.25f, false, &once);
     ASSERT_NE(once, nullptr);
@@ -388,7 +401,8 @@ TEST_F(GameItemTest, AnimationFromSpriteFrames) {
     VisioElement::CreateAnimationAction(3, "Spin", 0.25f, true, &forever);
     EXPECT_NE(dynamic_cast<engine::RepeatForever*>(forever), nullptr);
     for (int i = 1; i <= 3; ++i)
-        engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("Spin_" + std::to_string(i) + ".png");
+        engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName("Spin_" + std::to_string(i) +
+                                                                         ".png");
 }
 
 // ---- actions ----
@@ -397,7 +411,8 @@ TEST_F(GameItemTest, StaticToDynamicWithAnImpulse) {
     GameItem* crate = Make(Box("Crate_1", 0, 0, 32, 32, "static"));
     GameItem* other = Make(Box("Crate_2", 100, 0, 32, 32, "static"));
     GameItem* last = Make(Box("Crate_3", 200, 0, 32, 32, "static"));
-    crate->TriggerAction("StaticToDynamic", "Crate_1,ApplyImpulse;0;5,Missing_1,ApplyImpulse;9;9,Crate_2,Crate_3");
+    crate->TriggerAction("StaticToDynamic",
+                         "Crate_1,ApplyImpulse;0;5,Missing_1,ApplyImpulse;9;9,Crate_2,Crate_3");
     EXPECT_EQ(crate->m_pBody->GetType(), b2_dynamicBody);
     EXPECT_NEAR(crate->m_pBody->GetLinearVelocity().y, 5.f / crate->m_pBody->GetMass(), 1e-4f);
     EXPECT_EQ(crate->m_pBody->GetLinearVelocity().x, 0.f);
@@ -515,7 +530,7 @@ TEST_F(GameItemTest, ItemAtTheVeryCentreIsSwallowedToo) {
 // ---- teleport ----
 
 struct TeleportCase {
-    float angleB;          // degrees, exit mirror
+    float angleB;           // degrees, exit mirror
     b2Vec2 expectedOffset;  // from the exit mirror's centre
     b2Vec2 expectedVelocity;
 };
@@ -524,8 +539,10 @@ class TeleportTest : public GameItemTest, public ::testing::WithParamInterface<T
 
 TEST_P(TeleportTest, LeavesThroughTheMirrorImage) {
     const TeleportCase& c = GetParam();
-    MirrorDock* a = Make<MirrorDock>(Box("MirrorDock_1", 0, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
-    MirrorDock* b = Make<MirrorDock>(Box("MirrorDock_2", 320, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
+    MirrorDock* a =
+        Make<MirrorDock>(Box("MirrorDock_1", 0, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
+    MirrorDock* b =
+        Make<MirrorDock>(Box("MirrorDock_2", 320, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
     b->m_pBody->SetTransform(b->m_pBody->GetPosition(), c.angleB * 0.017453292f);
     GameItem* ball = Make(Box("Ball_1", 32, 32, 10, 10, "dynamic", {{"ItemShape", "Circle"}}));
     ball->m_pBody->SetLinearVelocity(b2Vec2(1.f, -2.f));
@@ -547,8 +564,10 @@ INSTANTIATE_TEST_SUITE_P(Geometry, TeleportTest,
                                            TeleportCase{90.f, b2Vec2(-1.f, 1.f), b2Vec2(-2.f, 1.f)}));
 
 TEST_F(GameItemTest, TeleportWithinASecondIsDroppedUnlessImmediate) {
-    MirrorDock* a = Make<MirrorDock>(Box("MirrorDock_1", 0, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
-    MirrorDock* b = Make<MirrorDock>(Box("MirrorDock_2", 320, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
+    MirrorDock* a =
+        Make<MirrorDock>(Box("MirrorDock_1", 0, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
+    MirrorDock* b =
+        Make<MirrorDock>(Box("MirrorDock_2", 320, 0, 60, 60, "static", {{"ItemType", "MirrorDock"}}));
     GameItem* ball = Make(Box("Ball_1", 32, 32, 10, 10, "dynamic"));
     ball->m_fTimeSinceTeleport = 0.f;
     ball->Update(0.5f);
@@ -603,7 +622,8 @@ TEST_F(GameItemTest, FanPushesWhatIsInFrontWithinReach) {
 }
 
 TEST_F(GameItemTest, BombPushesByPowerOverDistance) {
-    Bomb* bomb = Make<Bomb>(Box("Bomb_1", 0, 0, 40, 40, "static", {{"ItemType", "Bomb"}, {"Power", "10"}, {"Radius", "5"}}));
+    Bomb* bomb = Make<Bomb>(
+        Box("Bomb_1", 0, 0, 40, 40, "static", {{"ItemType", "Bomb"}, {"Power", "10"}, {"Radius", "5"}}));
     GameItem* right = Make(Box("Right_1", 64, 0, 10, 10, "dynamic"));
     GameItem* diagonal = Make(Box("Diag_1", int(64 * 0.70710678f), int(64 * 0.70710678f), 10, 10, "dynamic"));
     GameItem* far = Make(Box("Far_1", 200, 0, 10, 10, "dynamic"));
@@ -639,12 +659,14 @@ TEST_F(GameItemTest, BubbleCaptureWeldsAndSlows) {
 }
 
 TEST_F(GameItemTest, HeldItemThatIsMissingIsReportedOnce) {
-    GameItem* ice = Make(Box("Ice_1", 0, 0, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Nope_1"}}));
+    GameItem* ice =
+        Make(Box("Ice_1", 0, 0, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Nope_1"}}));
     EXPECT_FALSE(ice->m_bIsEmpty);
     ice->Update(0.f);
     ice->Update(0.f);
     EXPECT_EQ(LogLinesWith("item \"Ice_1\": holds \"Nope_1\""), 1);
-    GameItem* box = Make(Box("Box_1", 0, 0, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Nope_1"}}));
+    GameItem* box =
+        Make(Box("Box_1", 0, 0, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Nope_1"}}));
     box->Update(0.f);
     EXPECT_EQ(box->m_strContainedItemName, "Nope_1");  // only ice holds things this way
 }
@@ -681,7 +703,8 @@ TEST_P(DismissTest, ScatterVelocitiesScaleWithTheStrength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Strengths, DismissTest,
-                         ::testing::Values(DismissCase{-1, -2, 3}, DismissCase{1, -3, 2}, DismissCase{3, -9, 6}));
+                         ::testing::Values(DismissCase{-1, -2, 3}, DismissCase{1, -3, 2},
+                                           DismissCase{3, -9, 6}));
 
 TEST_F(GameItemTest, AutoResetSpawnsOneSuccessorPerInterval) {
     const PropMap reset = {{"ItemAutoReset", "TRUE"}, {"ItemAutoResetInterval", "1.5"}};

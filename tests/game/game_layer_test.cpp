@@ -1,12 +1,15 @@
 // The play layer: the play scene, building a level from its file, the frame step, the level pass
 // and its stars, retry and next level, the skip, teardown, joint clean-up and damaged levels.
 #include <algorithm>
+#include <cmath>
 
 #include "BackgroundLayer.h"
 #include "GameUILayer.h"
 #include "Help.h"
 #include "JointFactory.h"
+#include "Ragdoll.h"
 #include "Stone.h"
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "play_support.h"
@@ -28,7 +31,8 @@ TEST_F(GameLayerTest, PlaySceneHasItsThreeLayersAndAWorld) {
     GameLayer* layer = Play(3, 15);
     ASSERT_NE(layer, nullptr);
     engine::Node* scene = layer->getParent();
-    auto* background = dynamic_cast<BackgroundLayer*>(scene->getChildByTag(GameConstants::BACKGROUND_LAYER_TAG));
+    auto* background =
+        dynamic_cast<BackgroundLayer*>(scene->getChildByTag(GameConstants::BACKGROUND_LAYER_TAG));
     auto* hud = dynamic_cast<GameUILayer*>(scene->getChildByTag(GameConstants::GAME_UI_LAYER_TAG));
     ASSERT_NE(background, nullptr);
     ASSERT_NE(hud, nullptr);
@@ -54,13 +58,15 @@ TEST_F(GameLayerTest, LevelFileBuildsItemsJointsAndConfiguration) {
     EXPECT_EQ(layer->m_vSurveyPoints[1], engine::Vec2(1200.f, 300.f));
     EXPECT_EQ(layer->m_vSurveyPoints[2], engine::Vec2(800.f, 260.f));
 
-    for (const char* name : {"Ground_1", "Box_1", "Box_2", "Ball_1", "Stone_3"}) EXPECT_NE(Item(name), nullptr) << name;
+    for (const char* name : {"Ground_1", "Box_1", "Box_2", "Ball_1", "Stone_3"})
+        EXPECT_NE(Item(name), nullptr) << name;
     EXPECT_NE(dynamic_cast<Stone*>(Item("Stone_3")), nullptr);
     EXPECT_EQ(GameLayer::s_GameItems.count("CannonDock_1"), 0u);  // docks live in their own list
     ASSERT_EQ(CannonDock::s_CannonDocks.size(), 1u);
     EXPECT_FLOAT_EQ(CannonDock::s_CannonDocks[0]->m_fLayerX, 400.f);
     EXPECT_EQ(GameLayer::s_GameItems.count("Cloud_1"), 0u);  // scenery is the background layer's
-    for (const char* joint : {"Weld_1", "Pin_1", "Rod_1"}) EXPECT_EQ(GameLayer::s_Joints.count(joint), 1u) << joint;
+    for (const char* joint : {"Weld_1", "Pin_1", "Rod_1"})
+        EXPECT_EQ(GameLayer::s_Joints.count(joint), 1u) << joint;
     EXPECT_EQ(GameLayer::s_Joints["Rod_1"]->GetBodyB(), CannonDock::s_CannonDocks[0]->m_pBody);
     EXPECT_EQ(BodyCount(), 6);  // five registered items and the dock
 }
@@ -123,8 +129,15 @@ TEST_F(GameLayerTest, TouchingTheApplePassesTheLevelOnce) {
     layer->m_bWorldRunning = true;
     GameStatus::s_CurrentLevelRagdollNum = 3;
     Help::s_bHasRagdollTouchedApple = false;
+    engine::Node* hud = layer->getParent()->getChildByTag(GameConstants::GAME_UI_LAYER_TAG);
+    hud->addChild(engine::Node::create(), 1000, GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG);
+    GameStatus::s_bIsShowWarFrameb = true;
+    GameStatus::s_IsShowingShopDlg = true;
     GameLayer::s_bHasRagdollTouchedApple = true;
     Frames(1);
+    EXPECT_EQ(hud->getChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG), nullptr);
+    EXPECT_FALSE(GameStatus::s_bIsShowWarFrameb);
+    EXPECT_FALSE(GameStatus::s_IsShowingShopDlg);
     EXPECT_FALSE(GameLayer::s_bHasRagdollTouchedApple);
     EXPECT_TRUE(Help::s_bHasRagdollTouchedApple);
     EXPECT_EQ(GameStatus::s_CurrentLevelGetStars, 2);
@@ -227,8 +240,27 @@ TEST_F(GameLayerTest, WebReleasesWhatItHeldAndMeltedIceShowsItsContent) {
     EXPECT_FALSE(wood->m_bIsStuckInWeb);
     EXPECT_EQ(GameLayer::s_Joints.count("Web_1_Wood_1_Stick_Joint"), 0u);
 
+    // A ragdoll is found by the slot digit after "Ragdoll_": a fire ragdoll is freed, others are parked.
+    GameItem* chest = Make(Box("Chest_1", 100, 300));
+    Ragdoll fire, normal;
+    fire.m_nRagdollKind = RAGDOLL_KIND_FIRE;
+    fire.m_bIsStuckInWeb = normal.m_bIsStuckInWeb = true;
+    RagdollManager::s_ActiveRagdolls = {nullptr, nullptr, &fire, &normal, nullptr};
+    JointFactory::CreateItemWeld(web->m_pBody, chest->m_pBody, b2Vec2(3.f, 9.f),
+                                 "Web_1_FireRagdoll_2_Stick_Joint");
+    JointFactory::CreateItemWeld(web->m_pBody, chest->m_pBody, b2Vec2(3.f, 9.f),
+                                 "Web_1_NormalRagdoll_3_Stick_Joint");
+    JointFactory::CreateItemWeld(web->m_pBody, chest->m_pBody, b2Vec2(3.f, 9.f),
+                                 "Web_1_IceRagdoll_7_Stick_Joint");
+    GameLayer::destroyJointsByBody(web->m_pBody);
+    EXPECT_FALSE(fire.m_bIsStuckInWeb);
+    EXPECT_TRUE(normal.m_bIsStuckInWeb);  // parked by its Reset instead
+    EXPECT_TRUE(GameLayer::s_Joints.empty());
+    RagdollManager::s_ActiveRagdolls.clear();
+
     GameItem* crate = Make(Box("Crate_9", 300, 300));
-    GameItem* ice = Make(Box("Ice_1", 300, 300, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Crate_9"}}));
+    GameItem* ice = Make(
+        Box("Ice_1", 300, 300, 60, 60, "static", {{"IsEmpty", "FALSE"}, {"ContainedItemName", "Crate_9"}}));
     Frames(1);
     EXPECT_EQ(crate->m_pSprite->getOpacity(), 125);
     ASSERT_EQ(GameLayer::s_Joints.count("Ice_1_Crate_9_InitialJoint"), 1u);
@@ -283,6 +315,33 @@ TEST_F(GameLayerTest, DamagedLevelStillRunsAndSaysWhatIsWrong) {
         ASSERT_NE(item, nullptr);
         EXPECT_TRUE(item->m_pBody->GetPosition().IsValid()) << entry.first;
     }
+}
+
+TEST_F(GameLayerTest, BodyThatLeftTheNumbersIsPutBack) {
+    GameLayer* layer = Play(3, 15);
+    layer->m_bWorldRunning = true;
+    GameItem* box = Item("Box_1");
+    const float nan = std::nanf("");
+    box->m_pBody->SetLinearVelocity(b2Vec2(nan, 0.f));
+    Frames(1);
+    EXPECT_EQ(box->m_pBody->GetPosition(), b2Vec2(12.5f, 9.375f));
+    EXPECT_TRUE(box->m_pBody->GetLinearVelocity().IsValid());
+    Frames(1);
+    box->m_pBody->SetLinearVelocity(b2Vec2(nan, 0.f));
+    Frames(1);
+    EXPECT_EQ(LogLinesWith("level 3-15, item \"Box_1\": its body left the numbers"), 1);
+}
+
+TEST_F(GameLayerTest, DebugOverlayShowsTheThreeStarCount) {
+    GameStatus::s_IsDebug = true;
+    GameLayer* layer = Play(3, 14);
+    Frames(2);
+    ASSERT_NE(layer->m_pThreeStarLabel, nullptr);
+    EXPECT_EQ(layer->m_pThreeStarLabel->getString(), ":2");
+    EXPECT_EQ(layer->m_pThreeStarLabel->getParent(),
+              layer->getParent()->getChildByTag(GameConstants::GAME_UI_LAYER_TAG));
+    ASSERT_NE(layer->m_pFpsLabel, nullptr);
+    GameStatus::s_IsDebug = false;
 }
 
 TEST_F(GameLayerTest, PhysicsDebugDrawingDrawsTheShapes) {

@@ -1,5 +1,6 @@
 // Worlds built from randomly damaged property maps: every level builds, steps, passes, skips and
 // tears down without a crash, and no body ever leaves the finite numbers.
+#include <fenv.h>
 #include <random>
 
 #include "Bomb.h"
@@ -11,23 +12,44 @@ using namespace play_test;
 
 namespace {
 
-const std::vector<std::string> kGarbage = {"",     "nan",   "inf",         "-inf",        "1e39",  "-1e39", "1e38",
-                                           "-1e38", "1e30", "-5",          "0",           "abc",   "12abc", "99999999999",
-                                           "-2147483648", "TRUE", "FALSE", "0x10", " 7", "1e-40", "-0", "3.5e2"};
+const std::vector<std::string> kGarbage = {
+    "",    "nan",   "inf",         "-inf",        "1e39", "-1e39", "1e38", "-1e38", "1e30",  "-5", "0",
+    "abc", "12abc", "99999999999", "-2147483648", "TRUE", "FALSE", "0x10", " 7",    "1e-40", "-0", "3.5e2"};
 
-const std::vector<std::string> kItemTypes = {"",          "VisioElement", "Cloud",         "SwingItem",   "ButtonDock",
-                                             "SpringDock", "Apple",       "Help",          "CannonDock",  "WindMill",
-                                             "Bubble",     "Bomb",        "PulleyWheel",   "MirrorDock",  "Ballon",
-                                             "WheelCannonDock", "FireCannonDock", "HeavyWheelCannonDock", "FanDock",
-                                             "Tower",      "SwitchDock",  "Web",           "FireBall",    "Star",
-                                             "WindMillAxle", "PulleyGround", "Wood"};
+const std::vector<std::string> kItemTypes = {"",
+                                             "VisioElement",
+                                             "Cloud",
+                                             "SwingItem",
+                                             "ButtonDock",
+                                             "SpringDock",
+                                             "Apple",
+                                             "Help",
+                                             "CannonDock",
+                                             "WindMill",
+                                             "Bubble",
+                                             "Bomb",
+                                             "PulleyWheel",
+                                             "MirrorDock",
+                                             "Ballon",
+                                             "WheelCannonDock",
+                                             "FireCannonDock",
+                                             "HeavyWheelCannonDock",
+                                             "FanDock",
+                                             "Tower",
+                                             "SwitchDock",
+                                             "Web",
+                                             "FireBall",
+                                             "Star",
+                                             "WindMillAxle",
+                                             "PulleyGround",
+                                             "Wood"};
 
-const std::vector<std::string> kNames = {"Box",   "Wood",  "Ice",   "Stone", "Web",         "Rope", "RopeNode",
-                                         "Iron",  "Apple", "Bomb",  "Bubble", "SpringBoard", "MirrorDock", "finger",
-                                         "Crate", "FireBall"};
+const std::vector<std::string> kNames = {"Box",        "Wood",   "Ice",   "Stone",   "Web",    "Rope",
+                                         "RopeNode",   "Iron",   "Apple", "Bomb",    "Bubble", "SpringBoard",
+                                         "MirrorDock", "finger", "Crate", "FireBall"};
 
-const std::vector<std::string> kJointTypes = {"b2RevoluteJoint", "b2DistanceJoint", "b2WeldJoint", "b2PulleyJoint",
-                                              "b2PrismaticJoint", "b2GearJoint"};
+const std::vector<std::string> kJointTypes = {"b2RevoluteJoint", "b2DistanceJoint",  "b2WeldJoint",
+                                              "b2PulleyJoint",   "b2PrismaticJoint", "b2GearJoint"};
 
 class Damage {
 public:
@@ -61,7 +83,9 @@ public:
                          {"y", std::to_string(Int(-100, 900))},
                          {"width", std::to_string(Int(0, 160))},
                          {"height", std::to_string(Int(0, 160))},
-                         {"ItemBodyType", Chance(60) ? "dynamic" : Chance(50) ? "static" : "kinematic"}};
+                         {"ItemBodyType", Chance(60)   ? "dynamic"
+                                          : Chance(50) ? "static"
+                                                       : "kinematic"}};
         if (Chance(30)) props["angle"] = std::to_string(Int(-720, 720));
         if (Chance(30)) props["ItemShape"] = "Circle";
         if (Chance(40)) props["ItemVertice"] = Vertices();
@@ -126,17 +150,23 @@ public:
         std::vector<std::string> names;
         if (Chance(70)) {
             PropMap config = {{"ItemName", "LevelConfig"}, {"3StarRagdolls", std::to_string(Int(0, 5))}};
-            if (Chance(50)) config["LevelScale"] = Chance(80) ? std::to_string(Int(1, 20) / 10.0) : Pick(kGarbage);
+            if (Chance(50))
+                config["LevelScale"] = Chance(80) ? std::to_string(Int(1, 20) / 10.0) : Pick(kGarbage);
             if (Chance(20)) config["3StarRagdolls"] = Pick(kGarbage);
             items.push_back(config);
         }
         if (Chance(50))
-            items.push_back({{"ItemType", "OverviewBackground"}, {"x", std::to_string(Int(-100, 1000))},
-                             {"y", std::to_string(Int(-100, 600))}, {"width", Chance(80) ? "1600" : Pick(kGarbage)},
+            items.push_back({{"ItemType", "OverviewBackground"},
+                             {"x", std::to_string(Int(-100, 1000))},
+                             {"y", std::to_string(Int(-100, 600))},
+                             {"width", Chance(80) ? "1600" : Pick(kGarbage)},
                              {"height", Chance(80) ? "960" : Pick(kGarbage)}});
         if (Chance(50))
-            items.push_back({{"ItemName", "Survey"}, {"SurveyPointX_1", "400"}, {"SurveyPointY_1", Pick(kGarbage)},
-                             {"SurveyPointX_2", std::to_string(Int(0, 1600))}, {"SurveyPointY_2", "240"}});
+            items.push_back({{"ItemName", "Survey"},
+                             {"SurveyPointX_1", "400"},
+                             {"SurveyPointY_1", Pick(kGarbage)},
+                             {"SurveyPointX_2", std::to_string(Int(0, 1600))},
+                             {"SurveyPointY_2", "240"}});
         const int count = Int(5, 30);
         for (int i = 0; i < count; ++i) items.push_back(Item(i, names));
         const int joints = Int(0, 12);
@@ -167,12 +197,14 @@ protected:
         for (GameItem* item : items) {
             if (damage.Chance(5)) item->m_bCatchFire = true;
             if (damage.Chance(3)) item->SetInBlackHoleStatus(b2Vec2(damage.Int(0, 40), damage.Int(0, 20)));
-            if (damage.Chance(5) && !mirrors.empty()) item->Transport(damage.Pick(mirrors), damage.Pick(mirrors));
+            if (damage.Chance(5) && !mirrors.empty())
+                item->Transport(damage.Pick(mirrors), damage.Pick(mirrors));
             if (damage.Chance(3) && !items.empty())
-                item->TriggerAction(damage.Pick(std::vector<std::string>{"StaticToDynamic", "Destroy", "DestroyJoint",
-                                                                          "TriggerExplosion", "RotateFan"}),
-                                    damage.Pick(items)->m_strItemName + ",ApplyImpulse;" + damage.Pick(kGarbage) +
-                                        ";3,Joint_1,Joint_2");
+                item->TriggerAction(
+                    damage.Pick(std::vector<std::string>{"StaticToDynamic", "Destroy", "DestroyJoint",
+                                                         "TriggerExplosion", "RotateFan"}),
+                    damage.Pick(items)->m_strItemName + ",ApplyImpulse;" + damage.Pick(kGarbage) +
+                        ";3,Joint_1,Joint_2");
             if (damage.Chance(3)) {
                 Bomb* bomb = nullptr;
                 for (GameItem* other : items)
@@ -197,11 +229,14 @@ protected:
 };
 
 TEST_F(ItemFuzzTest, DamagedLevelsBuildStepAndTearDown) {
-    // TA2_FUZZ_ROUNDS runs more damaged levels than the default, e.g. for a long local session.
+    // For a long local session: TA2_FUZZ_ROUNDS levels from seed TA2_FUZZ_SEED; TA2_FUZZ_TRAP stops at
+    // the first invalid floating-point operation, to find where a number went bad.
     const char* rounds = std::getenv("TA2_FUZZ_ROUNDS");
     const int kRounds = rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 60;
-    const unsigned firstSeed = std::getenv("TA2_FUZZ_SEED") ? unsigned(std::atoi(std::getenv("TA2_FUZZ_SEED"))) : 1000u;
+    const unsigned firstSeed =
+        std::getenv("TA2_FUZZ_SEED") ? unsigned(std::atoi(std::getenv("TA2_FUZZ_SEED"))) : 1000u;
     GameLayer* layer = nullptr;
+    if (std::getenv("TA2_FUZZ_TRAP")) feenableexcept(FE_INVALID);
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(firstSeed + round);
         Damage damage(firstSeed + round);

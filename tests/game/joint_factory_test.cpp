@@ -33,8 +33,13 @@ protected:
 };
 
 TEST_F(JointFactoryTest, RevoluteLimitNeedsTheExactTrue) {
-    PropMap lower = Joint("b2RevoluteJoint", "Pin_1", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"x", "96"}, {"y", "64"},
-                                                       {"EnableLimit", "true"}, {"LowerAngle", "-1"}});
+    PropMap lower = Joint("b2RevoluteJoint", "Pin_1",
+                          {{"A", "Arm_1"},
+                           {"B", "Hand_1"},
+                           {"x", "96"},
+                           {"y", "64"},
+                           {"EnableLimit", "true"},
+                           {"LowerAngle", "-1"}});
     JointFactory::CreateJoint(lower);
     auto* off = Registered<b2RevoluteJoint>("Pin_1");
     ASSERT_NE(off, nullptr);
@@ -42,7 +47,8 @@ TEST_F(JointFactoryTest, RevoluteLimitNeedsTheExactTrue) {
     EXPECT_FALSE(off->GetCollideConnected());
     EXPECT_EQ(off->GetAnchorA(), b2Vec2(3.f, 2.f));
 
-    PropMap locked = Joint("b2RevoluteJoint", "Pin_2", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"EnableLimit", "True"}});
+    PropMap locked =
+        Joint("b2RevoluteJoint", "Pin_2", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"EnableLimit", "True"}});
     JointFactory::CreateJoint(locked);
     auto* lock = Registered<b2RevoluteJoint>("Pin_2");
     ASSERT_NE(lock, nullptr);
@@ -51,15 +57,23 @@ TEST_F(JointFactoryTest, RevoluteLimitNeedsTheExactTrue) {
     EXPECT_FLOAT_EQ(lock->GetUpperLimit(), m_b->m_pBody->GetAngle());
     EXPECT_EQ(lock->GetAnchorA(), b2Vec2(0.f, 0.f));  // no "x" and "y": the world origin
 
-    PropMap ranged = Joint("b2RevoluteJoint", "Pin_3", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"EnableLimit", "True"},
-                                                        {"LowerAngle", "-1.5"}, {"UpperAngle", "2.9"}});
+    PropMap ranged = Joint("b2RevoluteJoint", "Pin_3",
+                           {{"A", "Arm_1"},
+                            {"B", "Hand_1"},
+                            {"EnableLimit", "True"},
+                            {"LowerAngle", "-1.5"},
+                            {"UpperAngle", "2.9"}});
     JointFactory::CreateJoint(ranged);
     auto* range = Registered<b2RevoluteJoint>("Pin_3");
     EXPECT_FLOAT_EQ(range->GetLowerLimit(), -1.f);
     EXPECT_FLOAT_EQ(range->GetUpperLimit(), 2.f);
 
-    PropMap swapped = Joint("b2RevoluteJoint", "Pin_4", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"EnableLimit", "True"},
-                                                         {"LowerAngle", "2"}, {"UpperAngle", "-2"}});
+    PropMap swapped = Joint("b2RevoluteJoint", "Pin_4",
+                            {{"A", "Arm_1"},
+                             {"B", "Hand_1"},
+                             {"EnableLimit", "True"},
+                             {"LowerAngle", "2"},
+                             {"UpperAngle", "-2"}});
     JointFactory::CreateJoint(swapped);
     auto* flip = Registered<b2RevoluteJoint>("Pin_4");
     EXPECT_FLOAT_EQ(flip->GetLowerLimit(), -2.f);
@@ -80,7 +94,8 @@ TEST_F(JointFactoryTest, DistanceJointKeepsTheCentresApart) {
 }
 
 TEST_F(JointFactoryTest, WeldIsSoftAtThirtyHertz) {
-    PropMap props = Joint("b2WeldJoint", "Weld_1", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"x", "96"}, {"y", "64"}});
+    PropMap props =
+        Joint("b2WeldJoint", "Weld_1", {{"A", "Arm_1"}, {"B", "Hand_1"}, {"x", "96"}, {"y", "64"}});
     JointFactory::CreateJoint(props);
     auto* weld = Registered<b2WeldJoint>("Weld_1");
     ASSERT_NE(weld, nullptr);
@@ -119,9 +134,13 @@ TEST_F(JointFactoryTest, PulleyHangsItemsOverTheRope) {
     GameItem* wheel = Make(Box("PulleyWheel_1", 0, 320, 10, 10, "static"));
     GameItem* hook = Make(Box("Hook_1", 0, 200, 10, 10, "static"));
     PropMap props = Joint("b2PulleyJoint", "Pulley_1",
-                          {{"PulleyGroundA", "PulleyGround_1"}, {"PulleyGroundB", "PulleyGround_2"},
-                           {"GameItemA", "Arm_1"}, {"GameItemB", "Hand_1"}, {"PulleyWheelA", "PulleyWheel_1"},
-                           {"PulleyHookA", "Hook_1"}, {"Ratio", "1.5"}});
+                          {{"PulleyGroundA", "PulleyGround_1"},
+                           {"PulleyGroundB", "PulleyGround_2"},
+                           {"GameItemA", "Arm_1"},
+                           {"GameItemB", "Hand_1"},
+                           {"PulleyWheelA", "PulleyWheel_1"},
+                           {"PulleyHookA", "Hook_1"},
+                           {"Ratio", "1.5"}});
     JointFactory::CreateJoint(props);
     auto* pulley = Registered<b2PulleyJoint>("Pulley_1");
     ASSERT_NE(pulley, nullptr);
@@ -143,9 +162,12 @@ TEST_F(JointFactoryTest, PulleyHangsItemsOverTheRope) {
 }
 
 TEST_F(JointFactoryTest, DockNamesAreLookedUpInTheDockList) {
-    GameItem* impostor = Make(Box("CannonDock_1", 500, 0, 10, 10, "static"));  // an item that took a dock's name
-    CannonDock* first = Make<CannonDock>(Box("CannonDock_1", 0, 0, 60, 40, "static", {{"ItemType", "CannonDock"}}));
-    CannonDock* second = Make<CannonDock>(Box("CannonDock_1", 0, 0, 60, 40, "static", {{"ItemType", "CannonDock"}}));
+    GameItem* impostor =
+        Make(Box("CannonDock_1", 500, 0, 10, 10, "static"));  // an item that took a dock's name
+    CannonDock* first =
+        Make<CannonDock>(Box("CannonDock_1", 0, 0, 60, 40, "static", {{"ItemType", "CannonDock"}}));
+    CannonDock* second =
+        Make<CannonDock>(Box("CannonDock_1", 0, 0, 60, 40, "static", {{"ItemType", "CannonDock"}}));
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(JointFactory::FindGameItemByName("CannonDock_1"), second);
     EXPECT_EQ(JointFactory::FindGameItemByName("CannonDock_9"), nullptr);
@@ -165,9 +187,11 @@ TEST_F(JointFactoryTest, EntriesThatNameNothingMakeNothing) {
         const char* line;
     };
     const std::vector<Case> cases = {
-        {Joint("b2WeldJoint", "Weld_9", {{"A", "Arm_1"}, {"B", "Ghost_1"}}), "item \"Weld_9\": \"B\" names \"Ghost_1\""},
+        {Joint("b2WeldJoint", "Weld_9", {{"A", "Arm_1"}, {"B", "Ghost_1"}}),
+         "item \"Weld_9\": \"B\" names \"Ghost_1\""},
         {Joint("b2DistanceJoint", "Rod_9", {{"B", "Arm_1"}}), "item \"Rod_9\": \"A\" names \"\""},
-        {Joint("b2RevoluteJoint", "Pin_9", {{"A", "Arm_1"}, {"B", "Arm_1"}}), "item \"Pin_9\": joins an item with itself"},
+        {Joint("b2RevoluteJoint", "Pin_9", {{"A", "Arm_1"}, {"B", "Arm_1"}}),
+         "item \"Pin_9\": joins an item with itself"},
         {Joint("b2PulleyJoint", "Pulley_9", {{"GameItemA", "Arm_1"}, {"GameItemB", "Hand_1"}}),
          "item \"Pulley_9\": \"PulleyGroundA\" names \"\""},
     };

@@ -39,7 +39,8 @@ namespace fs = std::filesystem;
 inline std::string ItemXml(const PropMap& props) {
     std::string xml = "<GameItem><gameItemPropertys>";
     for (const auto& p : props)
-        xml += "<GameItemProperty><property>" + p.first + "</property><value>" + p.second + "</value></GameItemProperty>";
+        xml += "<GameItemProperty><property>" + p.first + "</property><value>" + p.second +
+               "</value></GameItemProperty>";
     return xml + "</gameItemPropertys></GameItem>";
 }
 
@@ -50,9 +51,9 @@ inline std::string LevelXml(const std::vector<PropMap>& items) {
 }
 
 // A box item; `extra` adds or overrides properties.
-inline PropMap Box(const std::string& name, int x, int y, int w = 40, int h = 40, const std::string& body = "dynamic",
-                   const PropMap& extra = {}) {
-    PropMap props = {{"ItemName", name},         {"x", std::to_string(x)},      {"y", std::to_string(y)},
+inline PropMap Box(const std::string& name, int x, int y, int w = 40, int h = 40,
+                   const std::string& body = "dynamic", const PropMap& extra = {}) {
+    PropMap props = {{"ItemName", name},           {"x", std::to_string(x)},      {"y", std::to_string(y)},
                      {"width", std::to_string(w)}, {"height", std::to_string(h)}, {"ItemBodyType", body}};
     for (const auto& p : extra) props[p.first] = p.second;
     return props;
@@ -79,9 +80,11 @@ protected:
         engine::FileUtils::getInstance()->setWritablePath((m_root / "writable").string());
         engine::UserDefaults::resetInstance();
 
-        m_savedSink = engine::setLogSink([this](engine::LogLevel, const std::string& line) { m_log.push_back(line); });
-        m_savedBox = engine::setMessageBoxHandler(
-            [this](const std::string& title, const std::string& text) { m_boxes.push_back(title + "|" + text); });
+        m_savedSink =
+            engine::setLogSink([this](engine::LogLevel, const std::string& line) { m_log.push_back(line); });
+        m_savedBox = engine::setMessageBoxHandler([this](const std::string& title, const std::string& text) {
+            m_boxes.push_back(title + "|" + text);
+        });
 
         // Process-wide values the tests change, put back afterwards.
         m_savedChapter = GameLevelData::s_CurrentChapter;
@@ -139,7 +142,8 @@ protected:
     void WriteLevel(int world, int level, const std::vector<PropMap>& items) {
         const fs::path dir = m_root / "assets" / "GameData" / std::to_string(world);
         fs::create_directories(dir);
-        std::ofstream(dir / (std::to_string(world) + "-" + std::to_string(level) + ".xml")) << LevelXml(items);
+        std::ofstream(dir / (std::to_string(world) + "-" + std::to_string(level) + ".xml"))
+            << LevelXml(items);
     }
 
     // Runs the play scene of a level; the play layer has entered and built it.
@@ -165,7 +169,8 @@ protected:
     template <typename T = GameItem>
     T* Make(PropMap props) {
         VisioElement* element = VisioElement::CreateVisioElement(props, nullptr);
-        if (dynamic_cast<CannonDock*>(element) == nullptr) GameLayer::s_GameItems[element->m_strItemName] = element;
+        if (dynamic_cast<CannonDock*>(element) == nullptr)
+            GameLayer::s_GameItems[element->m_strItemName] = element;
         return dynamic_cast<T*>(element);
     }
 

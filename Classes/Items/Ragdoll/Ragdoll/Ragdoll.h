@@ -15,7 +15,7 @@ enum RagdollKind {
 
 class Ragdoll : public GameItem {
 public:
-    static const std::string RAGDOLL_TYPE;       // "Ragdoll"
+    static const std::string RAGDOLL_TYPE;        // "Ragdoll"
     static const float BLACK_HOLE_EFFECT_RADIUS;  // 3 metres around the chest
 
     // Puts the parts' collision categories back to the ones they were made with.

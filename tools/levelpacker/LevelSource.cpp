@@ -1,0 +1,188 @@
+#include "LevelSource.h"
+
+#include <zlib.h>
+
+#include <map>
+
+namespace levelpacker {
+
+namespace {
+
+struct Pending {
+    std::vector<std::string> words;
+    int line = 0;
+};
+
+void Set(std::vector<std::pair<std::string, std::string>>& props, const std::string& key,
+         const std::string& value) {
+    for (auto& p : props)
+        if (p.first == key) {
+            p.second = value;
+            return;
+        }
+    props.emplace_back(key, value);
+}
+
+// Splits a line into words at spaces and tabs; double quotes keep spaces inside a word.
+bool SplitWords(const std::string& text, std::vector<std::string>& words, std::string& error) {
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+            any = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (quoted) {
+        error = "a quote is not closed";
+        return false;
+    }
+    if (any) words.push_back(word);
+    return true;
+}
+
+std::string Escape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::string& error) {
+    items.clear();
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> templates;
+    std::vector<Pending> entries;
+    size_t start = 0;
+    int number = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++number;
+        // A "#" outside quotes starts a comment.
+        bool quoted = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '"') quoted = !quoted;
+            if (line[i] == '#' && !quoted) {
+                line.erase(i);
+                break;
+            }
+        }
+        std::vector<std::string> words;
+        if (!SplitWords(line, words, error)) {
+            error = "line " + std::to_string(number) + ": " + error;
+            return false;
+        }
+        if (words.empty()) continue;
+        const bool continued = line[0] == ' ' || line[0] == '\t';
+        if (continued) {
+            if (entries.empty()) {
+                error = "line " + std::to_string(number) + ": an indented line needs an item above it";
+                return false;
+            }
+            entries.back().words.insert(entries.back().words.end(), words.begin(), words.end());
+        } else {
+            entries.push_back({words, number});
+        }
+        if (end == text.size()) break;
+    }
+
+    for (const Pending& entry : entries) {
+        const std::vector<std::string>& w = entry.words;
+        auto fail = [&](const std::string& what) {
+            error = "line " + std::to_string(entry.line) + ": " + what;
+            return false;
+        };
+        const bool define = w[0] == "define";
+        size_t first = define ? 2 : 1;
+        if (define && w.size() < 2) return fail("\"define\" needs a name");
+        if (w[0].find('=') != std::string::npos) return fail("an item starts with its name");
+        Item item;
+        item.line = entry.line;
+        if (!define) item.properties.emplace_back("ItemName", w[0]);
+        if (!define && w.size() > 1 && w[1].find('=') == std::string::npos) {
+            item.properties.emplace_back("ItemType", w[1]);
+            first = 2;
+        }
+        for (size_t i = first; i < w.size(); ++i) {
+            const std::string::size_type eq = w[i].find('=');
+            if (eq == std::string::npos || eq == 0) return fail("\"" + w[i] + "\" is not key=value");
+            const std::string key = w[i].substr(0, eq);
+            const std::string value = w[i].substr(eq + 1);
+            if (key == "use") {
+                size_t from = 0;
+                while (from <= value.size()) {
+                    size_t comma = value.find(',', from);
+                    if (comma == std::string::npos) comma = value.size();
+                    const std::string name = value.substr(from, comma - from);
+                    auto t = templates.find(name);
+                    if (t == templates.end()) return fail("no template \"" + name + "\"");
+                    for (const auto& p : t->second) Set(item.properties, p.first, p.second);
+                    from = comma + 1;
+                }
+                continue;
+            }
+            if (key == "ItemName") return fail("the name is the first word");
+            Set(item.properties, key, value);
+        }
+        if (define) {
+            templates[w[1]] = item.properties;
+            continue;
+        }
+        for (const Item& other : items)
+            if (other.properties[0].second == w[0]) return fail("\"" + w[0] + "\" is already there");
+        items.push_back(item);
+    }
+    return true;
+}
+
+std::string WriteLevelXml(const std::vector<Item>& items) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<GameScene>\n  <gameItems>\n";
+    for (const Item& item : items) {
+        xml += "    <GameItem>\n      <gameItemPropertys>\n";
+        for (const auto& p : item.properties)
+            xml += "        <GameItemProperty><property>" + Escape(p.first) + "</property><value>" +
+                   Escape(p.second) + "</value></GameItemProperty>\n";
+        xml += "      </gameItemPropertys>\n    </GameItem>\n";
+    }
+    return xml + "  </gameItems>\n</GameScene>\n";
+}
+
+bool Compress(const std::string& data, std::string& out) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string packed(size, '\0');  // `out` may be `data` itself
+    if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return false;
+    packed.resize(size);
+    out.swap(packed);
+    return true;
+}
+
+}  // namespace levelpacker
