@@ -2,9 +2,11 @@
 
 #include "GameConstants.h"
 #include "GameStatus.h"
+#include "GameUILayer.h"
 #include "CoverLayer.h"
 #include "GameLayer.h"
 #include "PreLogo.h"
+#include "ShopLayer.h"
 #include "SoundManager.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -97,11 +99,21 @@ void GameApplication::CreatePauseUIForOnPause() {
 
     if (GameStatus::s_IsShowingShopDlg) {
         engine::Node* shop = hud->getChildByTag(GameConstants::GAME_UI_LAYER_SHOP_TAG);
-        if (shop != nullptr && s_closeShopForBackground) s_closeShopForBackground(hud, shop);
+        if (s_closeShopForBackground) {
+            if (shop != nullptr) s_closeShopForBackground(hud, shop);
+        } else if (ShopLayer* shopLayer = dynamic_cast<ShopLayer*>(shop)) {
+            shopLayer->RemoveShopByEnterBg();
+        }
     }
     if (GameStatus::s_bIsShowWarFrameb) {
         hud->removeChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG, true);
         GameStatus::s_bIsShowWarFrameb = false;
     }
-    if (!GameStatus::s_IsShowingPauseDlg && s_openPauseDialog) s_openPauseDialog(hud);
+    if (GameStatus::s_IsShowingPauseDlg) return;
+    // As if the pause button had been pressed.
+    if (s_openPauseDialog) {
+        s_openPauseDialog(hud);
+    } else if (GameUILayer* gameHud = dynamic_cast<GameUILayer*>(hud)) {
+        gameHud->CreatPause(gameHud);
+    }
 }

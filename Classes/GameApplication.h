@@ -35,8 +35,9 @@ public:
     // The first screen: the logo, else the cover, else the play scene.
     static engine::Scene* CreateFirstScene();
 
-    // How the HUD opens its pause dialog and closes the shop for the background. The HUD installs
-    // them; without them the pause UI is left as it is.
+    // Replace how the pause dialog is opened and the shop closed on the return from the
+    // background (tools and tests that stand a plain node in for the HUD). Without them the HUD's
+    // own CreatPause and the shop's RemoveShopByEnterBg are used.
     using HudHandler = std::function<void(engine::Node* hud)>;
     using ShopHandler = std::function<void(engine::Node* hud, engine::Node* shop)>;
     static void SetPauseUIHandlers(HudHandler openPauseDialog, ShopHandler closeShopForBackground);

@@ -188,7 +188,7 @@ void GameLayer::UpdateForSkipEffect(float dt) {
         m_pSkipVeil->removeFromParentAndCleanup(true);
         m_pSkipVeil = nullptr;
     }
-    if (GameUILayer* hud = GetUILayer()) hud->StartNextLevel();
+    if (GameUILayer* hud = GetUILayer()) hud->PlayUINext(hud);
 }
 
 // ---- debug overlay ----

@@ -671,12 +671,5 @@ void BigLevelSelectionLayer::CreateTheShopLayer(engine::Ref* sender) {
     (void)sender;
     ScreenUtils::PlayButtonSound();
     ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_SHOP);
-    ShopLayer* shop = ShopLayer::create();
-    if (shop == nullptr) return;
-    shop->setContentSize(m_WinSize);
-    shop->setPosition(engine::Vec2(m_WinSize.width, 0.f));
-    shop->setAnchorPoint(engine::Vec2(0.f, 0.f));
-    addChild(shop, SHOP_ZORDER, GameConstants::GAME_UI_LAYER_SHOP_TAG);
-    shop->runAction(engine::MoveTo::create(0.2f, engine::Vec2(0.f, 0.f)));
-    GameStatus::s_ShopFrontLayer = GameConstants::FRONT_LAYER_BIG_SELECT;
+    ShopLayer::OpenOver(this, SHOP_ZORDER, GameConstants::FRONT_LAYER_BIG_SELECT);
 }

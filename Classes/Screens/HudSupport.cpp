@@ -1,28 +1,12 @@
 #include "HudSupport.h"
 
+#include "BigLevelSelectionLayer.h"
+#include "SmallLevelSelectionLayer.h"
 #include "SoundManager.h"
 #include "Utils.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
-
-// The two screens a level can be left for are built by the selection screens when they are part
-// of this build; otherwise a plain stand-in scene says which screen it replaces.
-#if __has_include("SmallLevelSelectionLayer.h")
-#include "SmallLevelSelectionLayer.h"
-#define TA2_HAS_LEVEL_LIST 1
-#else
-#define TA2_HAS_LEVEL_LIST 0
-#endif
-#if __has_include("BigLevelSelectionLayer.h")
-#include "BigLevelSelectionLayer.h"
-#define TA2_HAS_WORLD_MAP 1
-#else
-#define TA2_HAS_WORLD_MAP 0
-#endif
-#if !TA2_HAS_LEVEL_LIST || !TA2_HAS_WORLD_MAP
-#include "PlaceholderScene.h"
-#endif
 
 namespace HudSupport {
 
@@ -80,19 +64,11 @@ void PlayClick() {
 }
 
 engine::Scene* CreateLevelListScene() {
-#if TA2_HAS_LEVEL_LIST
     return SmallLevelSelectionLayer::CreatSmallLevelSelectionScene();
-#else
-    return PlaceholderScene::create("SmallLevelSelectionLayer");
-#endif
 }
 
 engine::Scene* CreateWorldMapScene() {
-#if TA2_HAS_WORLD_MAP
     return BigLevelSelectionLayer::CreatBigLevelSelectionScene();
-#else
-    return PlaceholderScene::create("BigLevelSelectionLayer");
-#endif
 }
 
 }  // namespace HudSupport

@@ -8,6 +8,7 @@
 #include "Help.h"
 #include "JointFactory.h"
 #include "Ragdoll.h"
+#include "SaveManager.h"
 #include "Stone.h"
 #include "engine/Label.h"
 #include "engine/Scene.h"
@@ -200,6 +201,9 @@ TEST_F(GameLayerTest, FrameTimeIsCappedAndPauseFreezesTheWorld) {
 TEST_F(GameLayerTest, SkipShowsTheVeilScattersTheLevelThenStartsTheNext) {
     GameLayer* layer = Play(3, 15);
     layer->m_bWorldRunning = true;
+    // What the skip dialog does before the veil: the level counts as passed; world 4 is open here.
+    GameStatus::s_ThisLevelIsPassed = true;
+    SaveManager::setBigLevelPassedUnlocked(4, true);
     engine::Audio::silent()->clearRequests();
     layer->ShowSkipEffect();
     ASSERT_NE(layer->m_pSkipVeil, nullptr);
