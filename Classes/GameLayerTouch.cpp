@@ -141,9 +141,11 @@ void GameLayer::ShootRagdoll() {
         target = origin + engine::Vec2(d.x * std::cos(turn) - d.y * std::sin(turn),
                                        d.x * std::sin(turn) + d.y * std::cos(turn));
     }
-    RagdollManager::ShootARagdoll(target);
-    GameStatus::s_CurrentLevelRagdollNum += 1;
+    // Only a ragdoll that really left the barrel counts as a shot.
+    const bool fired = RagdollManager::ShootARagdoll(target);
+    if (fired) GameStatus::s_CurrentLevelRagdollNum += 1;
     cannon->m_bHasShot = false;
+    if (!fired) return;
 
     if (WheelCannonDock* wheel = dynamic_cast<WheelCannonDock*>(dock)) {
         const bool strong = GameLevelData::s_CurrentChapter == STRONG_ROLL_WORLD &&

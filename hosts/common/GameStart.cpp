@@ -10,6 +10,7 @@
 #include "GameLevelData.h"
 #include "GameStatus.h"
 #include "HostRuntime.h"
+#include "Replay.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -90,11 +91,12 @@ void startContent(const HostOptions& options) {
 }
 
 void addGameSummary(JsonLine& summary) {
-    summary.add("world", (long long)GameLevelData::s_CurrentChapter)
-        .add("level", (long long)GameLevelData::s_CurrentLevel)
-        .add("shots", (long long)GameStatus::s_CurrentLevelRagdollNum)
-        .add("stars", (long long)GameStatus::s_CurrentLevelGetStars)
-        .add("passed", GameStatus::s_IsShowingWinDlg);
+    Replay::Summary game = Replay::CurrentSummary();
+    summary.add("world", (long long)game.world)
+        .add("level", (long long)game.level)
+        .add("shots", (long long)game.shots)
+        .add("stars", (long long)game.stars)
+        .add("passed", game.passed);
 }
 
 void finishContent() {

@@ -88,6 +88,7 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
         } else if (flag == "--frames") {
             if (!takeValue("a frame count")) return false;
             if (!parseUnsigned(value, kMaxFrames, out.frames)) return bad("a frame count");
+            out.framesGiven = true;
         } else if (flag == "--size") {
             if (!takeValue("WxH")) return false;
             if (!parseSize(value, out.width, out.height)) return bad("a size WxH");
@@ -117,6 +118,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             out.nullRenderer = true;
         } else if (!headless && flag == "--check-display") {
             out.checkDisplay = true;
+        } else if (flag == "--replay" || flag == "--record") {
+            if (!takeValue("a file")) return false;
+            if (value.empty()) return bad("a file");
+            (flag == "--replay" ? out.replayPath : out.recordPath) = value;
         } else if (flag == "--assets" || flag == "--writable") {
             if (!takeValue("a directory")) return false;
             if (value.empty()) return bad("a directory");
@@ -157,7 +162,8 @@ std::string hostUsage(HostKind kind, const char* program) {
              "  --size WxH               initial window size in pixels (default 800x480)\n"
              "  --check-display          exit 0 when a display can be opened, else say why and exit 1\n";
     } else {
-        u += "  --frames N               run N frames at 1/60 s each (default 120)\n"
+        u += "  --frames N               run N frames at 1/60 s each (default 120; with --replay, until\n"
+             "                           the level is passed or 600 frames after the last touch)\n"
              "  --size WxH               surface size in pixels (default 800x480)\n"
              "  --tap X,Y@FRAME          tap at design point X,Y (y up) in frame FRAME (repeatable)\n"
              "  --back @FRAME            press the back key in frame FRAME (repeatable)\n"
@@ -169,7 +175,9 @@ std::string hostUsage(HostKind kind, const char* program) {
          "  --world W --level L      start in this level (logo and cover skipped)\n"
          "  --assets DIR             the built assets (default: the build tree's)\n"
          "  --writable DIR           where progress is kept\n"
-         "  --demo                   the engine's demo scene instead of the game\n";
+         "  --demo                   the engine's demo scene instead of the game\n"
+         "  --replay FILE            play a recorded script (touches at play frames)\n"
+         "  --record FILE            write this run's touches as such a script when the run ends\n";
     return u;
 }
 

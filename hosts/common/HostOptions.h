@@ -49,6 +49,10 @@ struct HostOptions {
     std::string writableDir;
     // Runs the engine's demo scene instead of the game (renderer and host checks).
     bool demo = false;
+    // A recorded script to play (touches at play frames), and where to write this run's touches.
+    std::string replayPath;
+    std::string recordPath;
+    bool framesGiven = false;
 };
 
 // Parses the flags after argv[0]. False, with one line in `error`, on an unknown flag or a value

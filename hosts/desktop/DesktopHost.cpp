@@ -149,7 +149,9 @@ bool DesktopHost::open(std::string& why) {
     updateFrameSize();
     director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
+    if (!m_scripted.load(m_options, why)) return false;
     startContent(m_options);
+    m_scripted.started();
     return true;
 }
 
@@ -171,7 +173,7 @@ Vec2 DesktopHost::toPixels(int windowX, int windowY) const {
 }
 
 void DesktopHost::queuePinch(int phase, Vec2 center, Vec2 half) {
-    Director::getInstance()->queueTouches(phase, {0, 1}, {center + half, center - half});
+    queueTouches(phase, {0, 1}, {center + half, center - half});
 }
 
 void DesktopHost::handleEvent(const SDL_Event& event) {
@@ -193,7 +195,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // A finger held down while the window loses focus never lifts: cancel it.
-                    if (m_leftDown) director->queueTouches(int(TouchPhase::Cancelled), {0}, {Vec2()});
+                    if (m_leftDown) queueTouches(int(TouchPhase::Cancelled), {0}, {Vec2()});
                     if (m_pinching)
                         queuePinch(int(TouchPhase::Cancelled), m_pinchCenter, Vec2(kPinchHalfSpan, 0));
                     m_leftDown = m_pinching = false;
@@ -226,7 +228,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             Vec2 p = toPixels(event.button.x, event.button.y);
             if (event.button.button == SDL_BUTTON_LEFT && !m_pinching && !m_leftDown) {
                 m_leftDown = true;
-                director->queueTouches(int(TouchPhase::Began), {0}, {p});
+                queueTouches(int(TouchPhase::Began), {0}, {p});
             } else if (event.button.button == SDL_BUTTON_RIGHT && !m_leftDown && !m_pinching) {
                 m_pinching = true;
                 m_pinchCenter = m_pinchPress = p;
@@ -237,7 +239,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             Vec2 p = toPixels(event.motion.x, event.motion.y);
             if (m_leftDown) {
-                director->queueTouches(int(TouchPhase::Moved), {0}, {p});
+                queueTouches(int(TouchPhase::Moved), {0}, {p});
             } else if (m_pinching) {
                 // Dragging away from where the button went down spreads the fingers, towards closes them.
                 Vec2 half = Vec2(kPinchHalfSpan, 0) + (p - m_pinchPress);
@@ -252,7 +254,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
             Vec2 p = toPixels(event.button.x, event.button.y);
             if (event.button.button == SDL_BUTTON_LEFT && m_leftDown) {
                 m_leftDown = false;
-                director->queueTouches(int(TouchPhase::Ended), {0}, {p});
+                queueTouches(int(TouchPhase::Ended), {0}, {p});
             } else if (event.button.button == SDL_BUTTON_RIGHT && m_pinching) {
                 m_pinching = false;
                 Vec2 half = Vec2(kPinchHalfSpan, 0) + (p - m_pinchPress);
@@ -288,6 +290,7 @@ void DesktopHost::handleEvent(const SDL_Event& event) {
 bool DesktopHost::runFrame() {
     using Clock = std::chrono::steady_clock;
     Director* director = Director::getInstance();
+    m_scripted.beforeFrame();
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
     if (m_quit) return false;
@@ -322,6 +325,7 @@ int DesktopHost::run() {
             m_screenshotsOk = false;
         }
     }
+    if (!m_scripted.finish()) m_screenshotsOk = false;
     return m_screenshotsOk ? 0 : 1;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HostOptions.h"
+#include "ScriptedInput.h"
 #include "engine/Types.h"
 
 union SDL_Event;
@@ -55,6 +56,7 @@ private:
 
     HostOptions m_options;
     HostCallbacks m_callbacks;
+    ScriptedInput m_scripted;
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
     bool m_sdlStarted = false;

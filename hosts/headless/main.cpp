@@ -8,6 +8,8 @@
 
 #include "HostOptions.h"
 #include "HostRuntime.h"
+#include "Replay.h"
+#include "ScriptedInput.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/GLES2Renderer.h"
@@ -30,6 +32,17 @@ int main(int argc, char** argv) {
         std::fputs(host::hostUsage(host::HostKind::Headless, argv[0]).c_str(), stdout);
         return 0;
     }
+    host::ScriptedInput scripted;
+    if (!scripted.load(options, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 2;
+    }
+    // A replay without a frame count runs until its level is passed, or gives up a while after its
+    // last touch.
+    const bool runUntilPassed = scripted.replaying() && !options.framesGiven;
+    constexpr unsigned kFramesAfterLastTouch = 600;
+    constexpr unsigned kMaxReplayFrames = 60 * 60 * 30;
+
     // Same input, same frames: the C library's random sequence starts from a fixed seed.
     srand48(0x1234ABCD);
 
@@ -59,16 +72,23 @@ int main(int argc, char** argv) {
     director->setAnimationInterval(1.0 / 60.0);
     director->setFixedDeltaTime(1.f / 60.f);
     host::startContent(options);
+    scripted.started();
 
     bool screenshotsOk = true;
     unsigned shotsWritten = 0;
     unsigned frame = 0;
-    while (frame < options.frames && !director->isEnded()) {
+    auto moreFrames = [&] {
+        if (!runUntilPassed) return frame < options.frames;
+        if (frame >= kMaxReplayFrames || Replay::CurrentSummary().passed) return false;
+        return !scripted.replayFinished() || frame < scripted.replayLastFrame() + kFramesAfterLastTouch;
+    };
+    while (moreFrames() && !director->isEnded()) {
         ++frame;
+        scripted.beforeFrame();
         for (const host::ScheduledTap& tap : options.taps) {
             Vec2 pixel = host::designToSurfacePixels(Vec2(tap.x, tap.y));
-            if (tap.frame == frame) director->queueTouches(int(TouchPhase::Began), {0}, {pixel});
-            if (tap.frame + 1 == frame) director->queueTouches(int(TouchPhase::Ended), {0}, {pixel});
+            if (tap.frame == frame) host::queueTouches(int(TouchPhase::Began), {0}, {pixel});
+            if (tap.frame + 1 == frame) host::queueTouches(int(TouchPhase::Ended), {0}, {pixel});
         }
         for (unsigned press : options.backPresses)
             if (press == frame) director->queueBackKey();
@@ -105,6 +125,7 @@ int main(int argc, char** argv) {
     // GL objects go while the context is still current.
     director->setRenderer(std::make_unique<NullRenderer>());
     gl.reset();
+    if (!scripted.finish()) screenshotsOk = false;
     host::finishContent();
     return screenshotsOk ? 0 : 1;
 }

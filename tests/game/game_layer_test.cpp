@@ -25,7 +25,24 @@ protected:
         auto it = GameLayer::s_GameItems.find(name);
         return it == GameLayer::s_GameItems.end() ? nullptr : dynamic_cast<GameItem*>(it->second);
     }
-    static int BodyCount() { return GameLayer::s_ptrWorld ? GameLayer::s_ptrWorld->GetBodyCount() : 0; }
+    // The ragdoll pools live in the world for the life of the play layer; these count what a level made.
+    static bool IsPooled(b2Body* body) {
+        GameItem* item = GameItemOfBody(body);
+        return item && item->m_strItemName.find("Ragdoll") != std::string::npos;
+    }
+    static int BodyCount() {
+        int n = 0;
+        if (GameLayer::s_ptrWorld)
+            for (b2Body* b = GameLayer::s_ptrWorld->GetBodyList(); b; b = b->GetNext()) n += IsPooled(b) ? 0 : 1;
+        return n;
+    }
+    static int JointCount() {
+        int n = 0;
+        if (GameLayer::s_ptrWorld)
+            for (b2Joint* j = GameLayer::s_ptrWorld->GetJointList(); j; j = j->GetNext())
+                n += IsPooled(j->GetBodyA()) && IsPooled(j->GetBodyB()) ? 0 : 1;
+        return n;
+    }
 };
 
 TEST_F(GameLayerTest, PlaySceneHasItsThreeLayersAndAWorld) {
@@ -69,7 +86,7 @@ TEST_F(GameLayerTest, LevelFileBuildsItemsJointsAndConfiguration) {
     for (const char* joint : {"Weld_1", "Pin_1", "Rod_1"})
         EXPECT_EQ(GameLayer::s_Joints.count(joint), 1u) << joint;
     EXPECT_EQ(GameLayer::s_Joints["Rod_1"]->GetBodyB(), CannonDock::s_CannonDocks[0]->m_pBody);
-    EXPECT_EQ(BodyCount(), 6);  // five registered items and the dock
+    EXPECT_EQ(BodyCount(), 7);  // five registered items, the dock and its cannon
 }
 
 TEST_F(GameLayerTest, NewLevelIsSurveyedRetryStartsAtOnce) {
@@ -166,7 +183,7 @@ TEST_F(GameLayerTest, ItemMarkedForDestructionGoesWithItsJointsAfterItsUpdate) {
     EXPECT_EQ(GameLayer::s_Joints.count("Weld_1"), 0u);
     EXPECT_EQ(GameLayer::s_Joints.count("Pin_1"), 1u);
     EXPECT_EQ(BodyCount(), bodies - 1);
-    EXPECT_EQ(GameLayer::s_ptrWorld->GetJointCount(), 2);
+    EXPECT_EQ(JointCount(), 3);  // the two other joints and the cannon on its dock
 }
 
 TEST_F(GameLayerTest, ItemThatFallsOutIsRemovedUnlessItIsARope) {
@@ -203,6 +220,7 @@ TEST_F(GameLayerTest, SkipShowsTheVeilScattersTheLevelThenStartsTheNext) {
     layer->m_bWorldRunning = true;
     // What the skip dialog does before the veil: the level counts as passed; world 4 is open here.
     GameStatus::s_ThisLevelIsPassed = true;
+    GameStatus::s_IsLoadingFinished = true;  // saved progress is written only after the start-up load
     SaveManager::setBigLevelPassedUnlocked(4, true);
     engine::Audio::silent()->clearRequests();
     layer->ShowSkipEffect();

@@ -41,10 +41,12 @@ inline GameLayer* PlayLayer() {
 }
 
 // Runs `script` on world/level for at most `maxFrames` host frames, stopping `settleFrames` after
-// the pass. `everyFrame` (optional) sees each frame's number after it ran.
+// the pass. `everyFrame` (optional) sees each frame's number after it ran. With `freshInstall` the
+// one-time gift of world 1, level 5 is still due and the HUD hands it out before play starts.
 inline Outcome RunLevel(int world, int level, const Replay::Script& script, const std::string& assetDir,
                         unsigned maxFrames, unsigned settleFrames = 30,
-                        const std::function<void(unsigned)>& everyFrame = nullptr) {
+                        const std::function<void(unsigned)>& everyFrame = nullptr,
+                        bool freshInstall = false) {
     namespace fs = std::filesystem;
     engine::Director* director = engine::Director::getInstance();
     director->reset();
@@ -64,8 +66,7 @@ inline Outcome RunLevel(int world, int level, const Replay::Script& script, cons
 
     Outcome outcome;
     if (Replay::StartLevel(world, level)) {
-        // The one-time gift of world 1, level 5 is the HUD's business; the solutions start after it.
-        GameStatus::s_HasGaveGameItem = true;
+        if (!freshInstall) GameStatus::s_HasGaveGameItem = true;
         Replay::Player player(script);
         unsigned passedAt = 0;
         while (outcome.frames < maxFrames) {
