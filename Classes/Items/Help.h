@@ -19,14 +19,14 @@ class LabelBMFont;
 class Help : public VisioElement {
 public:
     struct Word {
-        std::string m_strText;                  // one character (UTF-8)
+        std::string m_strText;                    // one character (UTF-8)
         engine::LabelBMFont* m_pLabel = nullptr;  // retained here, shown on the layer
         engine::Vec2 m_Position;
     };
 
-    static const std::string HELP_TYPE;  // "Help"
-    static const std::string FONT_FILE;  // "Font/20THFONT.fnt"
-    static const char CARRIAGE_RETURN;   // '\n'
+    static const std::string HELP_TYPE;            // "Help"
+    static const std::string FONT_FILE;            // "Font/20THFONT.fnt"
+    static const char CARRIAGE_RETURN;             // '\n'
     static constexpr float TYPE_INTERVAL = 0.07f;  // seconds per character
     static constexpr float SHOW_TIME = 1.5f;       // the full text stays this long
     static constexpr float FADE_TIME = 3.f;        // then fades out over this long

@@ -137,34 +137,6 @@ bool parseValue(const tinyxml2::XMLElement* e, PlistValue& out, std::string& err
     return false;
 }
 
-void escapeInto(const std::string& s, std::string& out) {
-    for (unsigned char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (c < 0x20 && c != '\t' && c != '\n') {
-                    // Carriage returns and other control bytes would not survive an XML reader as is.
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "&#x%X;", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-}
-
 void writeValue(const PlistValue& v, int depth, std::string& out) {
     std::string indent(static_cast<size_t>(depth), '\t');
     out += indent;
@@ -177,7 +149,7 @@ void writeValue(const PlistValue& v, int depth, std::string& out) {
             out += "<dict>\n";
             for (const auto& [key, value] : v.dict()) {
                 out += indent + "\t<key>";
-                escapeInto(key, out);
+                out += escapeXml(key);
                 out += "</key>\n";
                 writeValue(value, depth + 1, out);
             }
@@ -194,7 +166,7 @@ void writeValue(const PlistValue& v, int depth, std::string& out) {
             return;
         case PlistValue::Type::String:
             out += "<string>";
-            escapeInto(v.asString(), out);
+            out += escapeXml(v.asString());
             out += "</string>\n";
             return;
         case PlistValue::Type::Integer:
@@ -336,6 +308,37 @@ bool loadPlistFile(const std::string& name, PlistValue& out) {
         return false;
     }
     return true;
+}
+
+std::string escapeXml(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (c < 0x20 && c != '\t' && c != '\n') {
+                    // Carriage returns and other control bytes would not survive an XML reader as is.
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "&#x%X;", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out;
 }
 
 std::string writePlist(const PlistValue& root) {

@@ -7,6 +7,7 @@
 #include "BackGroundWinnower.h"
 #include "BackgroundLayer.h"
 #include "Cloud.h"
+#include "ResourceManager.h"
 #include "Star.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -24,8 +25,8 @@ PropMap Config() {
 // A scenery element: the level marks it with "BackgroundVisioElement".
 PropMap Scenery(const std::string& name, const std::string& type, const std::string& resource, int x, int y,
                 const PropMap& extra = {}) {
-    PropMap props = {{"ItemName", name},         {"ItemType", type},        {"ItemResource", resource},
-                     {"x", std::to_string(x)},   {"y", std::to_string(y)},  {"BackgroundVisioElement", "TRUE"}};
+    PropMap props = {{"ItemName", name},       {"ItemType", type},       {"ItemResource", resource},
+                     {"x", std::to_string(x)}, {"y", std::to_string(y)}, {"BackgroundVisioElement", "TRUE"}};
     for (const auto& p : extra) props[p.first] = p.second;
     return props;
 }
@@ -143,6 +144,27 @@ TEST_F(BackgroundLayerTest, LevelWithoutSceneryLeavesTheLayerEmptyAndRetryRebuil
     EXPECT_FLOAT_EQ(background->getScale(), 0.67f);
 }
 
+TEST_F(BackgroundLayerTest, SceneryStaysOnItsLayerWhenSpritesAreBatched) {
+    GameStatus::s_shouldUseBatchNode = true;
+    ResourceManager::GetInstance()->init();  // learns which sheet holds which frame
+    GameLayer* layer =
+        PlayLevel(1, {Config(),
+                      Box("Ground_1", 400, -90, 400, 56, "static",
+                          {{"ItemResource", "GameItems/SmallGarden/SmallGarden_Ground.png"}}),
+                      Scenery("Cloud_1", "Cloud", "BackGround/StarrySky/Cloud_1.png", 300, 400)});
+    GameStatus::s_shouldUseBatchNode = false;
+    VisioElement* ground = Element("Ground_1");
+    VisioElement* cloud = Element("Cloud_1");
+    ASSERT_NE(ground->m_pBatchNode, nullptr);  // batching is really on
+    EXPECT_EQ(ground->m_pSprite->getParent(), ground->m_pBatchNode);
+    EXPECT_EQ(cloud->m_pBatchNode, nullptr);
+    EXPECT_EQ(cloud->m_pSprite->getParent(), Background(layer));
+    Frames(60);  // and it still drifts
+    EXPECT_LT(cloud->m_pSprite->getPositionX(), 300.f);
+    director()->reset();
+    ResourceManager::GetInstance()->init();
+}
+
 TEST_F(BackgroundLayerTest, DuplicateNameShowsTheAssertionAndKeepsTheFirst) {
     GameLayer* layer =
         PlayLevel(1, {Config(), Box("Cloud_1", 400, -90, 800, 56, "static"),
@@ -150,20 +172,28 @@ TEST_F(BackgroundLayerTest, DuplicateNameShowsTheAssertionAndKeepsTheFirst) {
                       Scenery("Sky_1", "VisioElement", "BackGround/StarrySky/Sky_Garden.png", 400, 240),
                       Scenery("Sky_1", "VisioElement", "BackGround/StarrySky/Sky_Garden.png", 0, 0)});
     ASSERT_EQ(m_boxes.size(), 2u);
-    EXPECT_EQ(m_boxes[0], "Assert error|jni/../../Classes/BackgroundLayer function:CreateBackgroundItems line:40");
+    EXPECT_EQ(m_boxes[0],
+              "Assert error|jni/../../Classes/BackgroundLayer function:CreateBackgroundItems line:40");
     EXPECT_NE(dynamic_cast<GameItem*>(Element("Cloud_1")), nullptr);  // the play element built earlier stays
     EXPECT_EQ(Element("Sky_1")->m_pSprite->getPosition(), engine::Vec2(400.f, 240.f));
     EXPECT_EQ(Background(layer)->getChildrenCount(), 1u);  // the refused ones leave nothing behind
 }
 
 TEST_F(BackgroundLayerTest, SceneryFollowsTheCameraAtAFifth) {
-    GameLayer* layer = PlayLevel(
-        1, {Config(),
-            {{"ItemName", "Overview_1"}, {"ItemType", "OverviewBackground"}, {"x", "400"}, {"y", "240"},
-             {"width", "3000"}, {"height", "1800"}},
-            {{"ItemName", "Survey"}, {"SurveyPointX_1", "400"}, {"SurveyPointY_1", "240"},
-             {"SurveyPointX_2", "1400"}, {"SurveyPointY_2", "540"}},
-            Scenery("Sky_1", "VisioElement", "BackGround/StarrySky/Sky_Garden.png", 400, 240)});
+    GameLayer* layer =
+        PlayLevel(1, {Config(),
+                      {{"ItemName", "Overview_1"},
+                       {"ItemType", "OverviewBackground"},
+                       {"x", "400"},
+                       {"y", "240"},
+                       {"width", "3000"},
+                       {"height", "1800"}},
+                      {{"ItemName", "Survey"},
+                       {"SurveyPointX_1", "400"},
+                       {"SurveyPointY_1", "240"},
+                       {"SurveyPointX_2", "1400"},
+                       {"SurveyPointY_2", "540"}},
+                      Scenery("Sky_1", "VisioElement", "BackGround/StarrySky/Sky_Garden.png", 400, 240)});
     BackgroundLayer* background = Background(layer);
 
     // The survey: the scenery tours with the camera, a fifth of the way, and both come back.
@@ -206,9 +236,9 @@ TEST_F(BackgroundLayerTest, CloudsDriftAndComeBackSailsTurn) {
     engine::Sprite* sail = Element("Sail_1")->m_pSprite;
     EXPECT_FLOAT_EQ(sail->getRotation(), 30.f);
 
-    Frames(60);  // one second of play-layer updates
+    Frames(60);                                     // one second of play-layer updates
     EXPECT_NEAR(sail->getRotation(), 45.f, 0.01f);  // 15 degrees a second, clockwise
-    GameStatus::s_ShouldUpdate = false;                // a paused game stops the sails
+    GameStatus::s_ShouldUpdate = false;             // a paused game stops the sails
     Frames(30);
     EXPECT_NEAR(sail->getRotation(), 45.f, 0.01f);
     GameStatus::s_ShouldUpdate = true;

@@ -82,7 +82,11 @@ TEST_F(GameLayerTest, LevelFileBuildsItemsJointsAndConfiguration) {
     EXPECT_EQ(GameLayer::s_GameItems.count("CannonDock_1"), 0u);  // docks live in their own list
     ASSERT_EQ(CannonDock::s_CannonDocks.size(), 1u);
     EXPECT_FLOAT_EQ(CannonDock::s_CannonDocks[0]->m_fLayerX, 400.f);
-    EXPECT_EQ(GameLayer::s_GameItems.count("Cloud_1"), 0u);  // scenery is the background layer's
+    // Scenery is registered, but built on the background layer, not on the play layer.
+    ASSERT_EQ(GameLayer::s_GameItems.count("Cloud_1"), 1u);
+    VisioElement* cloud = GameLayer::s_GameItems["Cloud_1"];
+    EXPECT_TRUE(cloud->m_bIsBackgroundElement);
+    EXPECT_NE(cloud->m_pSprite->getParent(), layer);
     for (const char* joint : {"Weld_1", "Pin_1", "Rod_1"})
         EXPECT_EQ(GameLayer::s_Joints.count(joint), 1u) << joint;
     EXPECT_EQ(GameLayer::s_Joints["Rod_1"]->GetBodyB(), CannonDock::s_CannonDocks[0]->m_pBody);

@@ -36,7 +36,8 @@ protected:
     void WriteStrings(const std::string& body) {
         fs::create_directories(m_root / "assets" / "Resources.en");
         std::ofstream(m_root / "assets" / "Resources.en" / "strings.xml")
-            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" << body;
+            << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            << body;
     }
 
     // A play layer whose world runs, and a hint on it that only the test updates.
@@ -44,8 +45,8 @@ protected:
         WriteLevel(1, 1, {{{"ItemName", "LevelConfig"}, {"3StarRagdolls", "1"}}});
         m_layer = Play(1, 1);
         m_layer->m_bWorldRunning = true;
-        PropMap props = {{"ItemType", "Help"}, {"ItemName", key}, {"x", std::to_string(x)},
-                         {"y", std::to_string(y)}};
+        PropMap props = {
+            {"ItemType", "Help"}, {"ItemName", key}, {"x", std::to_string(x)}, {"y", std::to_string(y)}};
         m_help = dynamic_cast<Help*>(VisioElement::CreateVisioElement(props, m_layer));
         return m_help;
     }
@@ -117,7 +118,7 @@ TEST_F(HelpTest, TypesOneCharacterEvery70MsThenShowsAndFades) {
         int visible;
         bool allShown;
     };
-    const Step steps[] = {{0.06f, 0, false}, {0.08f, 1, false}, {0.13f, 1, false}, {0.15f, 2, false},
+    const Step steps[] = {{0.06f, 0, false}, {0.08f, 1, false},  {0.13f, 1, false},  {0.15f, 2, false},
                           {0.69f, 9, false}, {0.71f, 10, false}, {0.76f, 10, false}, {0.78f, 10, true}};
     float elapsed = 0.f;
     for (const Step& step : steps) {
@@ -190,10 +191,17 @@ TEST_F(HelpTest, HintInALevelAppearsOnlyAfterTheSurvey) {
     WriteStrings("<HelpTen>0123456789</HelpTen>");
     WriteLevel(1, 1,
                {{{"ItemName", "LevelConfig"}, {"3StarRagdolls", "1"}},
-                {{"ItemName", "Overview_1"}, {"ItemType", "OverviewBackground"}, {"x", "400"}, {"y", "240"},
-                 {"width", "3000"}, {"height", "1800"}},
-                {{"ItemName", "Survey"}, {"SurveyPointX_1", "400"}, {"SurveyPointY_1", "240"},
-                 {"SurveyPointX_2", "1400"}, {"SurveyPointY_2", "240"}},
+                {{"ItemName", "Overview_1"},
+                 {"ItemType", "OverviewBackground"},
+                 {"x", "400"},
+                 {"y", "240"},
+                 {"width", "3000"},
+                 {"height", "1800"}},
+                {{"ItemName", "Survey"},
+                 {"SurveyPointX_1", "400"},
+                 {"SurveyPointY_1", "240"},
+                 {"SurveyPointX_2", "1400"},
+                 {"SurveyPointY_2", "240"}},
                 {{"ItemType", "Help"}, {"ItemName", "HelpTen"}, {"x", "400"}, {"y", "300"}}});
     GameLayer* layer = Play(1, 1);
     Help* help = dynamic_cast<Help*>(GameLayer::s_GameItems["HelpTen"]);

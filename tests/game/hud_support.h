@@ -35,63 +35,19 @@
 #include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "engine/UserDefaults.h"
+#include "game_test_support.h"
 
 namespace hud_test {
 
 namespace fs = std::filesystem;
-
-// What the game asked of the host.
-class RecordingHost : public JniUtils::HostBridge {
-public:
-    void callStaticVoid(const std::string& className, const std::string& methodName,
-                        const std::string& signature) override {
-        (void)className, (void)signature;
-        calls.push_back(methodName);
-    }
-    void callStaticVoidInts(const std::string& className, const std::string& methodName,
-                            const std::string& signature, const std::vector<int>& args) override {
-        (void)className, (void)signature;
-        std::string line = methodName;
-        for (int a : args) line += " " + std::to_string(a);
-        calls.push_back(line);
-    }
-    void callStaticVoidStrings(const std::string& className, const std::string& methodName,
-                               const std::string& signature, const std::vector<std::string>& args) override {
-        (void)className, (void)signature;
-        calls.push_back(methodName);
-        if (methodName == JniUtils::GAEVENT_LOG_EVENT_METHOD_NAME) events.push_back(args);
-    }
-    std::string callStaticString(const std::string& className, const std::string& methodName,
-                                 const std::string& signature) override {
-        (void)className, (void)methodName, (void)signature;
-        return "";
-    }
-    void callMoreExchange(const std::string& methodName, const std::string& signature) override {
-        (void)signature;
-        calls.push_back("more:" + methodName);
-    }
-    int Count(const std::string& call) const {
-        int n = 0;
-        for (const std::string& c : calls) n += c == call;
-        return n;
-    }
-    std::vector<std::string> calls;
-    std::vector<std::vector<std::string>> events;
-};
+using game_test::ItemXml;
+using game_test::RecordingHost;
 
 // Whether the apple can tell that it left the view (the check the HUD reacts to).
 template <typename A, typename = void>
 struct AppleKnowsOutOfView : std::false_type {};
 template <typename A>
 struct AppleKnowsOutOfView<A, std::void_t<decltype(A::IsOutOfView())>> : std::true_type {};
-
-inline std::string ItemXml(const PropMap& props) {
-    std::string xml = "<GameItem><gameItemPropertys>";
-    for (const auto& p : props)
-        xml += "<GameItemProperty><property>" + p.first + "</property><value>" + p.second +
-               "</value></GameItemProperty>";
-    return xml + "</gameItemPropertys></GameItem>";
-}
 
 // A small level: three stars up to two shots, an 800 x 480 playable area, a box and the apple at
 // rest inside it.
@@ -138,12 +94,7 @@ protected:
         files->setWritablePath((m_root / "writable").string());
         engine::UserDefaults::resetInstance();
 
-        engine::Director* d = director();
-        d->reset();
-        d->setRenderer(nullptr);
-        d->setFixedDeltaTime(0.f);
-        d->setFrameSize(800, 480);
-        d->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
+        game_test::ResetDirector();
 
         m_savedSink =
             engine::setLogSink([this](engine::LogLevel, const std::string& line) { m_log.push_back(line); });
@@ -255,10 +206,8 @@ protected:
     void WriteLevel(int world, int level, const std::vector<PropMap>& items) {
         const fs::path dir = m_root / "assets" / "GameData" / std::to_string(world);
         fs::create_directories(dir);
-        std::string xml = "<?xml version=\"1.0\"?><GameScene><gameItems>";
-        for (const PropMap& item : items) xml += ItemXml(item);
-        xml += "</gameItems></GameScene>";
-        std::ofstream(dir / (std::to_string(world) + "-" + std::to_string(level) + ".xml")) << xml;
+        std::ofstream(dir / (std::to_string(world) + "-" + std::to_string(level) + ".xml"))
+            << game_test::LevelXml(items);
     }
 
     // Runs the play scene of a level (the small level unless one was written) until its survey has

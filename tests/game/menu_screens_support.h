@@ -36,42 +36,11 @@
 #include "engine/Touch.h"
 #include "engine/Transition.h"
 #include "engine/UserDefaults.h"
+#include "game_test_support.h"
 
 namespace menus_test {
 
-// What the game asked of the host.
-class RecordingHost : public JniUtils::HostBridge {
-public:
-    void callStaticVoid(const std::string& className, const std::string& methodName,
-                        const std::string& signature) override {
-        (void)className, (void)signature;
-        calls.push_back(methodName);
-    }
-    void callStaticVoidInts(const std::string& className, const std::string& methodName,
-                            const std::string& signature, const std::vector<int>& args) override {
-        (void)className, (void)signature;
-        std::string line = methodName;
-        for (int a : args) line += " " + std::to_string(a);
-        calls.push_back(line);
-    }
-    void callStaticVoidStrings(const std::string& className, const std::string& methodName,
-                               const std::string& signature, const std::vector<std::string>& args) override {
-        (void)className, (void)signature;
-        calls.push_back(methodName);
-        if (methodName == JniUtils::GAEVENT_LOG_EVENT_METHOD_NAME) events.push_back(args);
-    }
-    std::string callStaticString(const std::string& className, const std::string& methodName,
-                                 const std::string& signature) override {
-        (void)className, (void)methodName, (void)signature;
-        return "";
-    }
-    void callMoreExchange(const std::string& methodName, const std::string& signature) override {
-        (void)signature;
-        calls.push_back("more:" + methodName);
-    }
-    std::vector<std::string> calls;
-    std::vector<std::vector<std::string>> events;
-};
+using game_test::RecordingHost;
 
 // Frame names of the menu screens, with the size their stand-in frames get.
 inline const std::map<std::string, engine::Size>& MenuFrames() {
@@ -129,12 +98,7 @@ protected:
         engine::Audio::setBackend(std::make_unique<engine::SilentAudio>());
         SoundManager::Instance()->init();
 
-        engine::Director* d = director();
-        d->reset();
-        d->setRenderer(nullptr);
-        d->setFixedDeltaTime(0.f);
-        d->setFrameSize(800, 480);
-        d->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
+        game_test::ResetDirector();
 
         m_saved = Saved{GameStatus::s_IsLoadingFinished,
                         GameStatus::s_PlaySound,

@@ -30,25 +30,14 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/UserDefaults.h"
+#include "game_test_support.h"
 
 namespace play_test {
 
 namespace fs = std::filesystem;
 
-// One level item as the level file writes it.
-inline std::string ItemXml(const PropMap& props) {
-    std::string xml = "<GameItem><gameItemPropertys>";
-    for (const auto& p : props)
-        xml += "<GameItemProperty><property>" + p.first + "</property><value>" + p.second +
-               "</value></GameItemProperty>";
-    return xml + "</gameItemPropertys></GameItem>";
-}
-
-inline std::string LevelXml(const std::vector<PropMap>& items) {
-    std::string xml = "<?xml version=\"1.0\"?><GameScene><gameItems>";
-    for (const PropMap& item : items) xml += ItemXml(item);
-    return xml + "</gameItems></GameScene>";
-}
+using game_test::ItemXml;
+using game_test::LevelXml;
 
 // A box item; `extra` adds or overrides properties.
 inline PropMap Box(const std::string& name, int x, int y, int w = 40, int h = 40,
@@ -62,12 +51,7 @@ inline PropMap Box(const std::string& name, int x, int y, int w = 40, int h = 40
 class PlayFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Director* d = director();
-        d->reset();
-        d->setRenderer(nullptr);
-        d->setFixedDeltaTime(0.f);
-        d->setFrameSize(800, 480);
-        d->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
+        game_test::ResetDirector();
 
         char pattern[] = "/tmp/ta2-play-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -20,6 +20,7 @@
 #include "Image.h"
 #include "Packer.h"
 #include "Template.h"
+#include "engine/Plist.h"
 
 namespace fs = std::filesystem;
 
@@ -70,29 +71,6 @@ bool writeFileAtomic(const fs::path& path, const std::string& data) {
     std::error_code ec;
     fs::rename(tmp, path, ec);
     return !ec;
-}
-
-std::string xmlEscape(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 bool parseColour(const std::string& text, double rgb[3]) {
@@ -429,7 +407,7 @@ private:
         for (size_t i : order) {
             const RenderTask& t = m_tasks[ids[i]];
             std::string w = std::to_string(t.width), h = std::to_string(t.height);
-            plist << "        <key>" << xmlEscape(t.picture->name) << "</key>\n        <dict>\n"
+            plist << "        <key>" << engine::escapeXml(t.picture->name) << "</key>\n        <dict>\n"
                   << "            <key>frame</key>\n            <string>{{" << items[i].x << "," << items[i].y
                   << "},{" << w << "," << h << "}}</string>\n"
                   << "            <key>offset</key>\n            <string>{0,0}</string>\n"
@@ -441,10 +419,10 @@ private:
         }
         plist << "    </dict>\n    <key>metadata</key>\n    <dict>\n"
               << "        <key>format</key>\n        <integer>2</integer>\n"
-              << "        <key>realTextureFileName</key>\n        <string>" << xmlEscape(textureName)
+              << "        <key>realTextureFileName</key>\n        <string>" << engine::escapeXml(textureName)
               << "</string>\n"
               << "        <key>size</key>\n        <string>{" << tw << "," << th << "}</string>\n"
-              << "        <key>textureFileName</key>\n        <string>" << xmlEscape(textureName)
+              << "        <key>textureFileName</key>\n        <string>" << engine::escapeXml(textureName)
               << "</string>\n    </dict>\n</dict>\n</plist>\n";
 
         if (!writeOutput(sheet.path + ".png", texture)) return;

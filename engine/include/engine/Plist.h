@@ -56,5 +56,7 @@ bool parsePlist(const std::string& xml, PlistValue& out, std::string* error = nu
 bool loadPlistFile(const std::string& name, PlistValue& out);
 // Writes a plist document (used for saved settings and by tools).
 std::string writePlist(const PlistValue& root);
+// Escapes text for XML element content or a quoted attribute (&, <, >, " and control bytes).
+std::string escapeXml(const std::string& text);
 
 }  // namespace engine

@@ -31,6 +31,46 @@ std::string eglErrorText(const char* what) {
     return buf;
 }
 
+// Initialises the display and binds GLES as this thread's API.
+bool initialiseForGles(EGLDisplay display, std::string& why) {
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        why = eglErrorText("eglInitialize");
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+        why = eglErrorText("eglBindAPI");
+        return false;
+    }
+    return true;
+}
+
+// An RGBA8 GLES 2 config for the given surface type.
+bool chooseGles2Config(EGLDisplay display, EGLint surfaceType, EGLConfig& config) {
+    const EGLint attribs[] = {EGL_RENDERABLE_TYPE,
+                              EGL_OPENGL_ES2_BIT,
+                              EGL_SURFACE_TYPE,
+                              surfaceType,
+                              EGL_RED_SIZE,
+                              8,
+                              EGL_GREEN_SIZE,
+                              8,
+                              EGL_BLUE_SIZE,
+                              8,
+                              EGL_ALPHA_SIZE,
+                              8,
+                              EGL_NONE};
+    EGLint count = 0;
+    return eglChooseConfig(display, attribs, &config, 1, &count) && count >= 1;
+}
+
+EGLContext createGles2Context(EGLDisplay display, EGLConfig config, std::string& why) {
+    const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, attribs);
+    if (context == EGL_NO_CONTEXT) why = eglErrorText("eglCreateContext");
+    return context;
+}
+
 }  // namespace
 
 std::unique_ptr<OffscreenGL> OffscreenGL::create(int width, int height, Mode mode) {
@@ -75,49 +115,23 @@ bool OffscreenGL::initSurfaceless(int width, int height, std::string& why) {
         why = eglErrorText("eglGetPlatformDisplay");
         return false;
     }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) {
-        why = eglErrorText("eglInitialize");
-        return false;
-    }
+    if (!initialiseForGles(display, why)) return false;
     m_display = display;
     const char* displayExtensions = eglQueryString(display, EGL_EXTENSIONS);
     if (!hasExtension(displayExtensions, "EGL_KHR_surfaceless_context")) {
         why = "the display cannot make a context current without a surface";
         return false;
     }
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        why = eglErrorText("eglBindAPI");
-        return false;
-    }
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES2_BIT,
-                                    EGL_SURFACE_TYPE,
-                                    EGL_DONT_CARE,
-                                    EGL_RED_SIZE,
-                                    8,
-                                    EGL_GREEN_SIZE,
-                                    8,
-                                    EGL_BLUE_SIZE,
-                                    8,
-                                    EGL_ALPHA_SIZE,
-                                    8,
-                                    EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+    if (!chooseGles2Config(display, EGL_DONT_CARE, config)) {
         if (!hasExtension(displayExtensions, "EGL_KHR_no_config_context")) {
             why = "no GLES 2 config";
             return false;
         }
         config = EGL_NO_CONFIG_KHR;
     }
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) {
-        why = eglErrorText("eglCreateContext");
-        return false;
-    }
+    EGLContext context = createGles2Context(display, config, why);
+    if (context == EGL_NO_CONTEXT) return false;
     m_context = context;
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         why = eglErrorText("eglMakeCurrent");
@@ -134,32 +148,10 @@ bool OffscreenGL::initPbuffer(int width, int height, std::string& why) {
         why = eglErrorText("eglGetDisplay");
         return false;
     }
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor)) {
-        why = eglErrorText("eglInitialize");
-        return false;
-    }
+    if (!initialiseForGles(display, why)) return false;
     m_display = display;
-    if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-        why = eglErrorText("eglBindAPI");
-        return false;
-    }
-    const EGLint configAttribs[] = {EGL_RENDERABLE_TYPE,
-                                    EGL_OPENGL_ES2_BIT,
-                                    EGL_SURFACE_TYPE,
-                                    EGL_PBUFFER_BIT,
-                                    EGL_RED_SIZE,
-                                    8,
-                                    EGL_GREEN_SIZE,
-                                    8,
-                                    EGL_BLUE_SIZE,
-                                    8,
-                                    EGL_ALPHA_SIZE,
-                                    8,
-                                    EGL_NONE};
     EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display, configAttribs, &config, 1, &count) || count < 1) {
+    if (!chooseGles2Config(display, EGL_PBUFFER_BIT, config)) {
         why = "no GLES 2 pbuffer config";
         return false;
     }
@@ -170,12 +162,8 @@ bool OffscreenGL::initPbuffer(int width, int height, std::string& why) {
         return false;
     }
     m_surface = surface;
-    const EGLint contextAttribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttribs);
-    if (context == EGL_NO_CONTEXT) {
-        why = eglErrorText("eglCreateContext");
-        return false;
-    }
+    EGLContext context = createGles2Context(display, config, why);
+    if (context == EGL_NO_CONTEXT) return false;
     m_context = context;
     if (!eglMakeCurrent(display, surface, surface, context)) {
         why = eglErrorText("eglMakeCurrent");

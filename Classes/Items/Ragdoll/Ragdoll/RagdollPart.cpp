@@ -29,6 +29,7 @@ const float PTM = GameConstants::PTM_RATIO;
 const char* const RESOURCE_DIR = "GameItems/Common/Ragdoll/";
 const int HEAD_PICTURES = 5;
 const int FIRE_FRAMES = 4;
+const int FIRST_FIRE_FRAME = 1;
 const float FIRE_FRAME_DELAY = 0.2f;
 const float FRICTION = 0.5f;
 const float ICE_FRICTION = 0.f;
@@ -36,9 +37,13 @@ const float RESTITUTION = 0.1f;
 // A part whose picture is missing still needs a body with some area.
 const int MIN_PART_SIZE = 2;
 
-bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool Contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
 
-bool IsTorso(const std::string& name) { return Contains(name, "Chest") || Contains(name, "Head"); }
+bool IsTorso(const std::string& name) {
+    return Contains(name, "Chest") || Contains(name, "Head");
+}
 
 }  // namespace
 
@@ -68,14 +73,15 @@ void RagdollPart::Init(PropMap& props, engine::Layer* layer) {
     }
 
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    const bool animated = Contains(frameName, "Fire") && (Contains(frameName, "Head") || Contains(frameName, "Chest") ||
-                                                         Contains(frameName, "Foot") || Contains(frameName, "Hand"));
+    const bool animated =
+        Contains(frameName, "Fire") && (Contains(frameName, "Head") || Contains(frameName, "Chest") ||
+                                        Contains(frameName, "Foot") || Contains(frameName, "Hand"));
     engine::Action* animation = nullptr;
     std::string firstFrame = frameName;
     if (animated) {
         // The fire ragdoll's flames flicker through four frames.
         const std::string stem = frameName.substr(0, frameName.rfind('.'));
-        firstFrame = stem + "_1.png";
+        firstFrame = stem + "_" + Utils::itoa(FIRST_FIRE_FRAME) + ".png";
         VisioElement::CreateAnimationAction(FIRE_FRAMES, stem, FIRE_FRAME_DELAY, true, &animation);
     }
     engine::SpriteFrame* frame = frames->spriteFrameByName(firstFrame);

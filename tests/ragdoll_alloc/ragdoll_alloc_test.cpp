@@ -1,0 +1,81 @@
+// Firing a ragdoll allocates nothing: every ragdoll, part, sprite, body, joint and dot exists before
+// the first shot, and a flight only moves them. Counted with a replacement of the global operator
+// new for the whole process; only the counted stretch is looked at.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "GameStatus.h"
+#include "core_act_support.h"
+
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace core_test;
+
+class RagdollAllocationTest : public CoreActFixture {
+protected:
+    template <typename F>
+    static long Allocations(F&& f) {
+        g_allocations = 0;
+        g_counting = true;
+        f();
+        g_counting = false;
+        return g_allocations;
+    }
+};
+
+TEST_F(RagdollAllocationTest, AShotAndItsFlightAllocateNothing) {
+    ASSERT_NE(PlayBasicLevel(), nullptr);
+    // The counter sees what the game allocates.
+    static std::string* volatile sink = nullptr;
+    EXPECT_GT(Allocations([] { sink = new std::string(100, 'x'); }), 0);
+    delete sink;
+    // Sound is the audio backend's business; the game's part of a shot is counted here.
+    GameStatus::s_PlaySound = false;
+    Cannon* cannon = Cannon::GetActiveCannon();
+    const engine::Vec2 pivot = cannon->GetJointPoint();
+    // Every slot gets used, and recycled, by these shots; every kind's pool too.
+    const int kinds[] = {RAGDOLL_KIND_NORMAL, RAGDOLL_KIND_FIRE, RAGDOLL_KIND_ICE, RAGDOLL_KIND_HEAVY};
+    for (int shot = 0; shot < 12; ++shot) {
+        cannon->m_nRagdollKind = kinds[shot % 4];
+        const engine::Vec2 aim = pivot + engine::Vec2(60.f + 10.f * shot, 150.f);
+        bool fired = false;
+        EXPECT_EQ(Allocations([&] { fired = RagdollManager::ShootARagdoll(aim); }), 0) << "shot " << shot;
+        ASSERT_TRUE(fired);
+        Ragdoll* ragdoll = RagdollManager::s_ActiveRagdolls[RagdollManager::s_nCurrentRagdollIndex];
+        EXPECT_EQ(Allocations([&] {
+                      for (int frame = 0; frame < 20; ++frame) ragdoll->Update(1.f / 60.f);
+                  }),
+                  0)
+            << "flight of shot " << shot;
+    }
+}
+
+}  // namespace
