@@ -27,9 +27,6 @@
 namespace {
 
 const JniUtils::AdPositionType AD_POSITION_WORLD_SELECTION = 3;
-const char* const NUMBER_ATLAS = "GameUI/recharge/num.png";
-const unsigned NUMBER_GLYPH_WIDTH = 17;
-const unsigned NUMBER_GLYPH_HEIGHT = 22;
 const int WORLD_BUTTON_ZORDER_BASE = 10000;
 const int WORLD_EXTRA_TAG_BASE = 500;
 const int TOP_MENU_ITEM_ZORDER = 500;
@@ -47,28 +44,17 @@ const float STRIP_TABLE[BigLevelSelectionLayer::MAX_WORLD_ROWS][6] = {
     {3117, 225, 3054, 100, 3064, 100}, {3347, 312, 3294, 200, 3310, 200}, {3607, 312, 3274, 111, 3274, 111},
 };
 
-engine::LabelAtlas* NumberLabel(const std::string& text) {
-    return engine::LabelAtlas::create(text, NUMBER_ATLAS, NUMBER_GLYPH_WIDTH, NUMBER_GLYPH_HEIGHT, '0');
-}
-
 }  // namespace
 
 engine::Scene* BigLevelSelectionLayer::CreatBigLevelSelectionScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (BigLevelSelectionLayer* layer = BigLevelSelectionLayer::create())
-        scene->addChild(layer, 0, GameConstants::GAME_UI_LAYER_BIG_SELECT_LAYER_TAG);
+    engine::Scene* scene =
+        ScreenUtils::SceneWith(create(), GameConstants::GAME_UI_LAYER_BIG_SELECT_LAYER_TAG);
     JniUtils::AdMobSetAdViewVisiblity(true, AD_POSITION_WORLD_SELECTION);
     return scene;
 }
 
 BigLevelSelectionLayer* BigLevelSelectionLayer::create() {
-    BigLevelSelectionLayer* layer = new BigLevelSelectionLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<BigLevelSelectionLayer>();
 }
 
 BigLevelSelectionLayer::BigLevelSelectionLayer()
@@ -160,8 +146,7 @@ bool BigLevelSelectionLayer::init() {
 
     engine::Director* director = engine::Director::getInstance();
     m_WinSize = director->getWinSize();
-    const engine::Size visible = director->getVisibleSize();
-    m_MarginSize = engine::Size(m_WinSize.width - visible.width, m_WinSize.height - visible.height);
+    m_MarginSize = ScreenUtils::CroppedMargin();
     const float W = m_WinSize.width;
     const float H = m_WinSize.height;
     const float mx = m_MarginSize.width / 2.f;
@@ -198,7 +183,7 @@ bool BigLevelSelectionLayer::init() {
                                                     engine::Vec2(0.17375f * W + mx, 0.969f * H - my));
     m_pBackground->addChild(coin);
 
-    m_pCoinLabel = NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
+    m_pCoinLabel = ScreenUtils::NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
     m_pCoinLabel->setAnchorPoint(engine::Vec2(0.f, 0.f));
     m_pCoinLabel->setPosition(
         engine::Vec2(0.9f * coin->getContentSize().width,
@@ -322,7 +307,8 @@ void BigLevelSelectionLayer::AddStarCounter(int index) {
     counter->setScale(0.6f);
     counter->setPosition(StripPoint(m_WorldStarPos[index]));
     const engine::Size size = counter->getContentSize();
-    engine::LabelAtlas* label = NumberLabel(Utils::itoa(stars) + ";" + Utils::itoa(STARS_PER_WORLD));
+    engine::LabelAtlas* label =
+        ScreenUtils::NumberLabel(Utils::itoa(stars) + ";" + Utils::itoa(STARS_PER_WORLD));
     label->setScale(5.f / 3.f);
     label->setAnchorPoint(engine::Vec2(0.f, 0.f));
     label->setPosition(engine::Vec2(size.width, size.height / 4));
@@ -340,7 +326,7 @@ void BigLevelSelectionLayer::AddCostTag(int index) {
                                                     engine::Vec2(1.35f * size.width, size.height / 2));
     tag->addChild(coin, 1);
     const engine::Size coinSize = coin->getContentSize();
-    engine::LabelAtlas* price = NumberLabel(":" + Utils::itoa(GetWorldCost(index + 1)));
+    engine::LabelAtlas* price = ScreenUtils::NumberLabel(":" + Utils::itoa(GetWorldCost(index + 1)));
     price->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     price->setPosition(engine::Vec2(2.f * coinSize.width, coinSize.height / 2));
     coin->addChild(price);
@@ -456,7 +442,7 @@ void BigLevelSelectionLayer::CreateWarningFrame() {
         ScreenUtils::FrameSprite("costWarning.png", engine::Vec2(0.f, 0.f), engine::Vec2(57, 133)));
     frame->addChild(
         ScreenUtils::FrameSprite("pauseCoin.png", engine::Vec2(0.5f, 0.5f), engine::Vec2(275, 186)));
-    engine::LabelAtlas* price = NumberLabel(":" + Utils::itoa(GetWorldCost(m_nSelectedWorld)));
+    engine::LabelAtlas* price = ScreenUtils::NumberLabel(":" + Utils::itoa(GetWorldCost(m_nSelectedWorld)));
     price->setAnchorPoint(engine::Vec2(0.f, 0.f));
     price->setPosition(engine::Vec2(293, 174));
     frame->addChild(price);

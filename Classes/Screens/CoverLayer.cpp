@@ -29,20 +29,13 @@ const float PRESSED_GROWTH = 1.1f;
 }  // namespace
 
 engine::Scene* CoverLayer::CreatCoverScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (CoverLayer* layer = CoverLayer::create()) scene->addChild(layer);
+    engine::Scene* scene = ScreenUtils::SceneWith(create());
     JniUtils::AdMobSetAdViewVisiblity(true, AD_POSITION_COVER);
     return scene;
 }
 
 CoverLayer* CoverLayer::create() {
-    CoverLayer* layer = new CoverLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<CoverLayer>();
 }
 
 CoverLayer::CoverLayer()

@@ -16,7 +16,9 @@
 #include "PenetrateDimming.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
+#include "SmallLevelSelectionLayer.h"
 #include "SoundManager.h"
 #include "Utils.h"
 #include "WinLayer.h"
@@ -49,9 +51,6 @@ const int GLOW_ZORDER = -2;
 // The atlas glyph three places after '9' stands for an empty stock.
 const char* const EMPTY_STOCK_TEXT = "<";
 
-const int WORLD_LAST_LEVEL = 15;
-const float WORLD_MAP_FADE_TIME = 0.3f;
-
 const int POWER_UP_APPLE = 0;
 const int POWER_UP_BLACK_HOLE = 1;
 const int POWER_UP_SUPER_MAN = 2;
@@ -77,13 +76,7 @@ std::string StockText(int stock) {
 }  // namespace
 
 GameUILayer* GameUILayer::create() {
-    GameUILayer* layer = new GameUILayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<GameUILayer>();
 }
 
 GameUILayer::GameUILayer()
@@ -152,12 +145,12 @@ engine::Menu* GameUILayer::BuildPowerUp(const char* picture, const char* inUsePi
     (*inUseItem)->setVisible(false);
 
     const engine::Size size = (*item)->getContentSize();
-    *label = HudSupport::NumberLabel("");
+    *label = ScreenUtils::NumberLabel("");
     (*label)->setScale(STOCK_LABEL_SCALE);
     (*label)->setPosition(engine::Vec2(size.width * 3.f / 5.f + size.width / 8.f, size.height / 8.f));
     (*item)->addChild(*label);
     const engine::Size inUseSize = (*inUseItem)->getContentSize();
-    *inUseLabel = HudSupport::NumberLabel("");
+    *inUseLabel = ScreenUtils::NumberLabel("");
     (*inUseLabel)->setScale(STOCK_LABEL_SCALE);
     (*inUseLabel)->setPosition(engine::Vec2(inUseSize.width * 3.f / 5.f, 0.f));
     (*inUseItem)->addChild(*inUseLabel);
@@ -173,9 +166,7 @@ bool GameUILayer::init() {
     if (!engine::Layer::init()) return false;
     engine::Director* director = engine::Director::getInstance();
     m_WinSize = director->getWinSize();
-    const engine::Size visible = director->getVisibleSize();
-    m_MarginSize =
-        engine::Size(getContentSize().width - visible.width, getContentSize().height - visible.height);
+    m_MarginSize = ScreenUtils::CroppedMargin();
     m_bAppleOutHandled = false;
     m_bLeaving = false;
     setContentSize(m_WinSize);
@@ -293,7 +284,7 @@ void GameUILayer::NewARagdollNumLable() {
     }
     m_nShownRagdollNum = GameStatus::s_CurrentLevelRagdollNum;
     const float mx = m_MarginSize.width / 2.f, my = m_MarginSize.height / 2.f;
-    m_pRagdollNumLabel = HudSupport::NumberLabel(":" + Utils::itoa(m_nShownRagdollNum));
+    m_pRagdollNumLabel = ScreenUtils::NumberLabel(":" + Utils::itoa(m_nShownRagdollNum));
     HudSupport::PlaceAt(m_pRagdollNumLabel, 0.f, 0.f,
                         engine::Vec2(0.14f * m_WinSize.width + mx, 0.91875f * m_WinSize.height - my));
     addChild(m_pRagdollNumLabel, WIDGET_ZORDER);
@@ -438,15 +429,8 @@ void GameUILayer::PlayUINext(engine::Ref* sender) {
     if (!GameStatus::s_ThisLevelIsPassed || IsScreenBusy()) return;
     ResumeMusicIfPaused();
     m_bAppleOutHandled = false;
-    if (GameLevelData::s_CurrentLevel == WORLD_LAST_LEVEL &&
-        !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1)) {
-        HudSupport::PlayClick();
-        GameStatus::s_ShouldUpdate = false;
-        GameStatus::s_IsShowingWinDlg = false;
-        GameLayer::DestroyCurrentWorld();
-        ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_BIG_LEVEL_SELECTION);
-        engine::Director::getInstance()->replaceScene(
-            engine::TransitionFade::create(WORLD_MAP_FADE_TIME, HudSupport::CreateWorldMapScene()));
+    if (HudSupport::NextWorldIsLocked()) {
+        HudSupport::LeaveForWorldMap();
         return;
     }
     StartNextLevel();
@@ -470,11 +454,11 @@ void GameUILayer::RemoveWarFrame(bool next) {
 
 void GameUILayer::BackToSmallLevelSelectionSceneCallback(engine::Ref* sender) {
     (void)sender;
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     GameStatus::s_ShouldUpdate = false;
     GameLayer::DestroyCurrentWorld();
     ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_SMALL_LEVEL_SELECTION);
-    engine::Director::getInstance()->replaceScene(HudSupport::CreateLevelListScene());
+    engine::Director::getInstance()->replaceScene(SmallLevelSelectionLayer::CreatSmallLevelSelectionScene());
 }
 
 // ---- power-ups ----

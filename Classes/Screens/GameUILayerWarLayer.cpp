@@ -7,6 +7,7 @@
 #include "GameUILayer.h"
 #include "HudSupport.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/Scale9Sprite.h"
@@ -27,13 +28,7 @@ const int SKIPPED_RAGDOLLS = -1;
 }  // namespace
 
 GameUILayerWarLayer* GameUILayerWarLayer::create() {
-    GameUILayerWarLayer* layer = new GameUILayerWarLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<GameUILayerWarLayer>();
 }
 
 GameUILayerWarLayer::GameUILayerWarLayer() : m_pMenu(nullptr), m_bMenuTouched(false) {}
@@ -118,7 +113,7 @@ void GameUILayerWarLayer::onTouchCancelled(engine::Touch* touch) {
 void GameUILayerWarLayer::FrameOkButtonCallBack(engine::Ref* sender) {
     (void)sender;
     engine::RefPtr<GameUILayerWarLayer> keep(this);
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     m_pMenu = nullptr;
     GameUILayer* hud = Hud();
     if (GameStatus::s_CoinNum < SKIP_COST) {
@@ -141,7 +136,7 @@ void GameUILayerWarLayer::FrameOkButtonCallBack(engine::Ref* sender) {
 void GameUILayerWarLayer::FrameCancelButtonCallBack(engine::Ref* sender) {
     (void)sender;
     engine::RefPtr<GameUILayerWarLayer> keep(this);
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     m_pMenu = nullptr;
     GameStatus::s_bIsShowWarFrameb = false;
     if (GameUILayer* hud = Hud()) hud->RemoveWarFrame(false);

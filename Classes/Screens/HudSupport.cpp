@@ -1,16 +1,25 @@
 #include "HudSupport.h"
 
 #include "BigLevelSelectionLayer.h"
+#include "GameLayer.h"
+#include "GameLevelData.h"
+#include "GameStatus.h"
+#include "ResourceManager.h"
+#include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "SmallLevelSelectionLayer.h"
-#include "SoundManager.h"
 #include "Utils.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/Transition.h"
 
 namespace HudSupport {
 
-const char* const NUMBER_ATLAS = "GameUI/recharge/num.png";
+namespace {
+const float WORLD_MAP_FADE_TIME = 0.3f;
+}  // namespace
+
 const char* const LEVEL_NUMBER_ATLAS = "GameUI/pause/levelNumber.png";
 
 engine::Sprite* FrameSprite(const std::string& frameName) {
@@ -22,14 +31,9 @@ engine::Sprite* FrameSprite(const std::string& frameName) {
     return engine::Sprite::createWithSpriteFrame(frame);
 }
 
-engine::LabelAtlas* NumberLabel(const std::string& text, const std::string& atlas, unsigned glyphWidth,
-                                unsigned glyphHeight) {
-    return engine::LabelAtlas::create(text, atlas, glyphWidth, glyphHeight, '0');
-}
-
 engine::LabelAtlas* LevelNumberLabel(int chapter, int level) {
-    return NumberLabel(Utils::itoa(chapter) + ":" + Utils::itoa(level), LEVEL_NUMBER_ATLAS, LEVEL_GLYPH_WIDTH,
-                       LEVEL_GLYPH_HEIGHT);
+    return ScreenUtils::NumberLabel(Utils::itoa(chapter) + ":" + Utils::itoa(level), LEVEL_NUMBER_ATLAS,
+                                    LEVEL_GLYPH_WIDTH, LEVEL_GLYPH_HEIGHT);
 }
 
 void PlaceAt(engine::Node* node, float ax, float ay, const engine::Vec2& point) {
@@ -59,16 +63,19 @@ engine::Size PictureSize(engine::MenuItemSprite* item) {
     return item->getNormalImage()->getContentSize();
 }
 
-void PlayClick() {
-    SoundManager::Instance()->playSound(SoundManager::SOUND_NEW_LEVEL);
+bool NextWorldIsLocked() {
+    return GameLevelData::s_CurrentLevel == SmallLevelSelectionLayer::LEVELS_PER_WORLD &&
+           !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1);
 }
 
-engine::Scene* CreateLevelListScene() {
-    return SmallLevelSelectionLayer::CreatSmallLevelSelectionScene();
-}
-
-engine::Scene* CreateWorldMapScene() {
-    return BigLevelSelectionLayer::CreatBigLevelSelectionScene();
+void LeaveForWorldMap() {
+    ScreenUtils::PlayButtonSound();
+    GameStatus::s_ShouldUpdate = false;
+    GameStatus::s_IsShowingWinDlg = false;
+    GameLayer::DestroyCurrentWorld();
+    ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_BIG_LEVEL_SELECTION);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(
+        WORLD_MAP_FADE_TIME, BigLevelSelectionLayer::CreatBigLevelSelectionScene()));
 }
 
 }  // namespace HudSupport

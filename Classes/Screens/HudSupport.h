@@ -1,7 +1,7 @@
 #pragma once
-// Building blocks shared by the play scene's HUD and its dialogs: pictures by frame name, number
-// labels, placing a node by a point of its own box, button items with enlarged touch areas, the
-// button click, and the two screens a level can be left for.
+// Building blocks shared by the play scene's HUD and its dialogs: pictures by frame name, level
+// numbers, placing a node by a point of its own box, button items with enlarged touch areas, and
+// leaving a level for the world map.
 
 #include <string>
 
@@ -9,16 +9,8 @@
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
-namespace engine {
-class Scene;
-}
-
 namespace HudSupport {
 
-// The number atlas most counters use: glyphs 17 x 22 from '0'.
-extern const char* const NUMBER_ATLAS;
-const unsigned NUMBER_GLYPH_WIDTH = 17;
-const unsigned NUMBER_GLYPH_HEIGHT = 22;
 // The big level numbers of the pause and win dialogs: glyphs 30 x 36 from '0'.
 extern const char* const LEVEL_NUMBER_ATLAS;
 const unsigned LEVEL_GLYPH_WIDTH = 30;
@@ -27,10 +19,6 @@ const unsigned LEVEL_GLYPH_HEIGHT = 36;
 // A sprite of a frame of the loaded sheets; a missing frame logs "pic error:<name>" and gives an
 // empty sprite, so a screen never fails on a missing picture.
 engine::Sprite* FrameSprite(const std::string& frameName);
-// A character-map label whose glyphs start at '0'.
-engine::LabelAtlas* NumberLabel(const std::string& text, const std::string& atlas = NUMBER_ATLAS,
-                                unsigned glyphWidth = NUMBER_GLYPH_WIDTH,
-                                unsigned glyphHeight = NUMBER_GLYPH_HEIGHT);
 // "chapter:level" in the big level digits (':' is the glyph after '9').
 engine::LabelAtlas* LevelNumberLabel(int chapter, int level);
 
@@ -46,11 +34,10 @@ engine::MenuItemSprite* FrameItem(const std::string& normalFrame, const std::str
 // The size of the picture a FrameItem shows.
 engine::Size PictureSize(engine::MenuItemSprite* item);
 
-// The click of every dialog button.
-void PlayClick();
-
-// The level list of the current world, and the world map.
-engine::Scene* CreateLevelListScene();
-engine::Scene* CreateWorldMapScene();
+// Whether the current level is the last of its world and the next world is still locked, so that
+// "next" leads to the world map instead of a level.
+bool NextWorldIsLocked();
+// Ends the level and fades to the world map (with the button click).
+void LeaveForWorldMap();
 
 }  // namespace HudSupport

@@ -8,6 +8,7 @@
 #include "JniUtils.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
 #include "Utils.h"
 #include "engine/Actions.h"
@@ -40,13 +41,7 @@ engine::MenuItemSprite* DoubleItem(const char* normal, const char* pressed,
 }  // namespace
 
 PauseLayer* PauseLayer::create() {
-    PauseLayer* layer = new PauseLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<PauseLayer>();
 }
 
 PauseLayer::PauseLayer()
@@ -69,9 +64,7 @@ bool PauseLayer::init() {
     setSwallowsTouches(true);
     setTouchEnabled(true);
     m_bMenuTouched = false;
-    const engine::Size visible = director->getVisibleSize();
-    m_MarginSize =
-        engine::Size(getContentSize().width - visible.width, getContentSize().height - visible.height);
+    m_MarginSize = ScreenUtils::CroppedMargin();
     const float W = win.width;
     setTag(GameConstants::GAME_UI_LAYER_PAUSE_TAG);
 
@@ -91,7 +84,7 @@ bool PauseLayer::init() {
 
     engine::Sprite* coinIcon = HudSupport::FrameSprite("pauseCoin.png");
     // The coins are read once, when the dialog opens.
-    engine::LabelAtlas* coins = HudSupport::NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
+    engine::LabelAtlas* coins = ScreenUtils::NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
     const float iconWidth = coinIcon->getContentSize().width;
     const float coinsWidth = coins->getContentSize().width;
     coinIcon->setPosition(engine::Vec2((ps.width - coinsWidth) / 2.f, atY(102.f)));
@@ -184,7 +177,7 @@ void PauseLayer::StoreCallBack(engine::Ref* sender) {
 }
 
 void PauseLayer::StoreButtonCallback() {
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_SHOP);
     // Above the dialog, which stays underneath unchanged.
     ShopLayer::OpenOver(getParent(), SHOP_ZORDER, GameConstants::FRONT_LAYER_PAUSE);
@@ -213,5 +206,5 @@ void PauseLayer::MusicControlCallBack(engine::Ref* sender) {
     SaveManager::setSoundEnabled(true);
     m_pMusicOnItem->setVisible(true);
     m_pMusicOffItem->setVisible(false);
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
 }

@@ -5,6 +5,7 @@
 #include "CoverLayer.h"
 #include "Items/VisioElement.h"
 #include "ResourceManager.h"
+#include "ScreenUtils.h"
 #include "SoundManager.h"
 #include "engine/Action.h"
 #include "engine/Director.h"
@@ -37,19 +38,11 @@ engine::Sprite* HiddenPicture(engine::Sprite* sprite, float x, float y) {
 }  // namespace
 
 PreLogo* PreLogo::create() {
-    PreLogo* layer = new PreLogo();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<PreLogo>();
 }
 
 engine::Scene* PreLogo::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (PreLogo* layer = PreLogo::create()) scene->addChild(layer);
-    return scene;
+    return ScreenUtils::SceneWith(create());
 }
 
 PreLogo::PreLogo()

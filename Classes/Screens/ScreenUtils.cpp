@@ -1,8 +1,30 @@
 #include "ScreenUtils.h"
 
 #include "SoundManager.h"
+#include "engine/Director.h"
+#include "engine/Scene.h"
 
 namespace ScreenUtils {
+
+engine::Scene* SceneWith(engine::Node* layer, int tag) {
+    engine::Scene* scene = engine::Scene::create();
+    if (layer != nullptr) scene->addChild(layer, 0, tag);
+    return scene;
+}
+
+engine::Size CroppedMargin() {
+    const engine::Director* director = engine::Director::getInstance();
+    const engine::Size win = director->getWinSize();
+    const engine::Size visible = director->getVisibleSize();
+    return engine::Size(win.width - visible.width, win.height - visible.height);
+}
+
+const char* const NUMBER_ATLAS = "GameUI/recharge/num.png";
+
+engine::LabelAtlas* NumberLabel(const std::string& text, const std::string& atlas, unsigned glyphWidth,
+                                unsigned glyphHeight) {
+    return engine::LabelAtlas::create(text, atlas, glyphWidth, glyphHeight, '0');
+}
 
 engine::Sprite* FrameSprite(const std::string& frameName) {
     return engine::Sprite::createWithSpriteFrameName(frameName);

@@ -1,13 +1,47 @@
 #pragma once
-// Small building blocks shared by the menu screens: pictures by frame name, menu items whose
-// touch area is twice the picture, corner placement and the button click.
+// Small building blocks shared by the screens: making a layer and the scene that holds it,
+// number labels, pictures by frame name, menu items whose touch area is twice the picture, and
+// the button click.
 
 #include <string>
 
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
 
+namespace engine {
+class Scene;
+}
+
 namespace ScreenUtils {
+
+// A new T after its init(): autoreleased, or nullptr (nothing left over) when init() fails.
+template <typename T>
+T* CreateInitialised() {
+    T* object = new T();
+    if (!object->init()) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// A new scene holding `layer` under `tag`; the scene is empty when there is no layer.
+engine::Scene* SceneWith(engine::Node* layer, int tag = -1);
+
+// What the fill policy crops off the design area, across and up (the design size less the
+// visible size); a screen moves its edge widgets in by half of it.
+engine::Size CroppedMargin();
+
+// The number atlas most counters use: glyphs 17 x 22 from '0'.
+extern const char* const NUMBER_ATLAS;
+const unsigned NUMBER_GLYPH_WIDTH = 17;
+const unsigned NUMBER_GLYPH_HEIGHT = 22;
+// A character-map label whose glyphs start at '0'.
+engine::LabelAtlas* NumberLabel(const std::string& text, const std::string& atlas = NUMBER_ATLAS,
+                                unsigned glyphWidth = NUMBER_GLYPH_WIDTH,
+                                unsigned glyphHeight = NUMBER_GLYPH_HEIGHT);
 
 // A sprite of the named frame (an empty sprite, with a log line, when the frame is missing).
 engine::Sprite* FrameSprite(const std::string& frameName);

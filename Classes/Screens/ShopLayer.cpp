@@ -8,6 +8,7 @@
 #include "JniUtils.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "SoundManager.h"
 #include "Utils.h"
 #include "engine/Actions.h"
@@ -84,13 +85,7 @@ const int SUPER_MAN_OFFER = 2;
 }  // namespace
 
 ShopLayer* ShopLayer::create() {
-    ShopLayer* layer = new ShopLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<ShopLayer>();
 }
 
 ShopLayer* ShopLayer::OpenOver(engine::Node* parent, int zOrder, int frontLayer) {
@@ -128,9 +123,7 @@ bool ShopLayer::init() {
     if (!engine::Layer::init()) return false;
     engine::Director* director = engine::Director::getInstance();
     m_WinSize = director->getWinSize();
-    const engine::Size visible = director->getVisibleSize();
-    m_MarginSize =
-        engine::Size(getContentSize().width - visible.width, getContentSize().height - visible.height);
+    m_MarginSize = ScreenUtils::CroppedMargin();
 
     setTouchMode(engine::TouchMode::OneByOne);
     setTouchPriority(TOUCH_PRIORITY);
@@ -171,7 +164,7 @@ void ShopLayer::BuildTopBar() {
     PlaceInLayerFrame(coinIcon, 0.f, 1.f, engine::Vec2(0.17375f * W + mx, 0.969f * H - my));
     m_pBackground->addChild(coinIcon);
 
-    m_pCoinLabel = HudSupport::NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
+    m_pCoinLabel = ScreenUtils::NumberLabel(":" + Utils::itoa(GameStatus::s_CoinNum));
     m_pCoinLabel->setScale(NUMBER_SCALE);
     const engine::Size iconSize = coinIcon->getContentSize();
     const engine::Size labelSize = m_pCoinLabel->getContentSize();
@@ -195,7 +188,7 @@ void ShopLayer::BuildTopBar() {
         PlaceInLayerFrame(icon, 0.5f, 1.f, engine::Vec2(iconX[i] * W - mx, 0.9869f * H - my));
         m_pBackground->addChild(icon);
 
-        engine::LabelAtlas* label = HudSupport::NumberLabel(Utils::itoa(*OfferAt(i).stock));
+        engine::LabelAtlas* label = ScreenUtils::NumberLabel(Utils::itoa(*OfferAt(i).stock));
         label->setScale(NUMBER_SCALE);
         PlaceInLayerFrame(label, 0.f, 0.f, engine::Vec2(labelX[i] * W - mx, 0.914f * H - my));
         m_pBackground->addChild(label);
@@ -237,8 +230,8 @@ void ShopLayer::BuildOffer(const Offer& offer, int index) {
     HudSupport::PlaceAt(picture, 0.5f, 0.5f, at(94.f, 274.f));
     panel->addChild(picture);
 
-    engine::LabelAtlas* amount = HudSupport::NumberLabel(":" + Utils::itoa(OFFER_AMOUNT), BIG_NUMBER_ATLAS,
-                                                         BIG_GLYPH_WIDTH, BIG_GLYPH_HEIGHT);
+    engine::LabelAtlas* amount = ScreenUtils::NumberLabel(":" + Utils::itoa(OFFER_AMOUNT), BIG_NUMBER_ATLAS,
+                                                          BIG_GLYPH_WIDTH, BIG_GLYPH_HEIGHT);
     HudSupport::PlaceAt(amount, 0.5f, 0.5f, at(170.f, 248.f));
     panel->addChild(amount);
 
@@ -252,7 +245,7 @@ void ShopLayer::BuildOffer(const Offer& offer, int index) {
     coin->setPosition(engine::Vec2(bs.width * 18.f / PRICE_BAR_WIDTH, bs.height / 2.f));
     priceBar->addChild(coin);
 
-    engine::LabelAtlas* price = HudSupport::NumberLabel(":" + Utils::itoa(offer.cost));
+    engine::LabelAtlas* price = ScreenUtils::NumberLabel(":" + Utils::itoa(offer.cost));
     price->setPosition(
         engine::Vec2(bs.width * 32.f / PRICE_BAR_WIDTH, (bs.height - price->getContentSize().height) / 2.f));
     priceBar->addChild(price);
@@ -338,7 +331,7 @@ void ShopLayer::Update(float dt) {
 }
 
 void ShopLayer::Buy(const Offer& offer) {
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     if (GameStatus::s_CoinNum < offer.cost) return;
     GameStatus::s_CoinNum -= offer.cost;
     SaveManager::saveCoinsNum(GameStatus::s_CoinNum);
@@ -368,7 +361,7 @@ void ShopLayer::BuySuperManButtonCallBack(engine::Ref* sender) {
 
 void ShopLayer::BackButtonCallBack(engine::Ref* sender) {
     (void)sender;
-    HudSupport::PlayClick();
+    ScreenUtils::PlayButtonSound();
     RemoveShopByEnterBg();
 }
 

@@ -29,20 +29,13 @@ const float ROW_Y[3] = {346, 221, 94};
 }  // namespace
 
 engine::Scene* SmallLevelSelectionLayer::CreatSmallLevelSelectionScene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SmallLevelSelectionLayer* layer = SmallLevelSelectionLayer::create()) scene->addChild(layer);
+    engine::Scene* scene = ScreenUtils::SceneWith(create());
     JniUtils::AdMobSetAdViewVisiblity(true, AD_POSITION_LEVEL_SELECTION);
     return scene;
 }
 
 SmallLevelSelectionLayer* SmallLevelSelectionLayer::create() {
-    SmallLevelSelectionLayer* layer = new SmallLevelSelectionLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<SmallLevelSelectionLayer>();
 }
 
 SmallLevelSelectionLayer::SmallLevelSelectionLayer()
@@ -68,8 +61,7 @@ bool SmallLevelSelectionLayer::init() {
     m_bLeaving = false;
     engine::Director* director = engine::Director::getInstance();
     m_WinSize = director->getWinSize();
-    const engine::Size visible = director->getVisibleSize();
-    m_MarginSize = engine::Size(m_WinSize.width - visible.width, m_WinSize.height - visible.height);
+    m_MarginSize = ScreenUtils::CroppedMargin();
     const float W = m_WinSize.width;
     const float H = m_WinSize.height;
     const float mx = m_MarginSize.width / 2.f;

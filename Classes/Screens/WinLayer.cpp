@@ -13,6 +13,7 @@
 #include "JniUtils.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
 #include "SoundManager.h"
 #include "Utils.h"
@@ -46,8 +47,6 @@ const float DROP_TIME = 0.2f;
 const float JUMP_TIME = 0.5f;
 const float JUMP_HEIGHT = 30.f;
 const float LANDED_WAIT = 0.3f;
-const float WORLD_MAP_FADE_TIME = 0.3f;
-const int WORLD_LAST_LEVEL = 15;
 
 const int AD_POSITION_WIN = 2;
 const int AD_POSITION_HIDDEN = 3;
@@ -55,13 +54,7 @@ const int AD_POSITION_HIDDEN = 3;
 }  // namespace
 
 WinLayer* WinLayer::create() {
-    WinLayer* layer = new WinLayer();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return ScreenUtils::CreateInitialised<WinLayer>();
 }
 
 WinLayer::WinLayer()
@@ -143,7 +136,7 @@ bool WinLayer::init() {
     myScore->setPosition(At(240.f, 218.f));
     m_pBackground->addChild(myScore);
     engine::LabelAtlas* thisCount =
-        HudSupport::NumberLabel(":" + Utils::itoa(GameStatus::s_CurrentLevelRagdollNum));
+        ScreenUtils::NumberLabel(":" + Utils::itoa(GameStatus::s_CurrentLevelRagdollNum));
     thisCount->setPosition(At(335.f, 206.f));
     m_pBackground->addChild(thisCount);
 
@@ -154,14 +147,14 @@ bool WinLayer::init() {
     engine::Sprite* bestScore = HudSupport::FrameSprite("bestScore.png");
     bestScore->setPosition(At(240.f, 174.f));
     m_pBackground->addChild(bestScore);
-    engine::LabelAtlas* bestCount = HudSupport::NumberLabel(":" + Utils::itoa(best));
+    engine::LabelAtlas* bestCount = ScreenUtils::NumberLabel(":" + Utils::itoa(best));
     bestCount->setPosition(At(335.f, 162.f));
     m_pBackground->addChild(bestCount);
 
     engine::Sprite* reward = HudSupport::FrameSprite("reward.png");
     reward->setPosition(At(240.f, 129.f));
     m_pBackground->addChild(reward);
-    m_pRewardLabel = HudSupport::NumberLabel(":0", REWARD_ATLAS);
+    m_pRewardLabel = ScreenUtils::NumberLabel(":0", REWARD_ATLAS);
     m_pRewardLabel->setPosition(At(335.f, 117.f));
     m_pBackground->addChild(m_pRewardLabel);
 
@@ -379,16 +372,8 @@ void WinLayer::WinRetryCallback(engine::Ref* sender) {
 void WinLayer::WinContinueCallback(engine::Ref* sender) {
     (void)sender;
     if (m_bClosing) return;
-    if (GameLevelData::s_CurrentLevel == WORLD_LAST_LEVEL &&
-        !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1)) {
-        if (!m_bStarsGiven) return;
-        HudSupport::PlayClick();
-        GameStatus::s_ShouldUpdate = false;
-        GameStatus::s_IsShowingWinDlg = false;
-        GameLayer::DestroyCurrentWorld();
-        ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_BIG_LEVEL_SELECTION);
-        engine::Director::getInstance()->replaceScene(
-            engine::TransitionFade::create(WORLD_MAP_FADE_TIME, HudSupport::CreateWorldMapScene()));
+    if (HudSupport::NextWorldIsLocked()) {
+        if (m_bStarsGiven) HudSupport::LeaveForWorldMap();
         return;
     }
     // The dim layer is not faded: it leaves with the dialog.

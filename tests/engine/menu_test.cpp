@@ -107,6 +107,11 @@ protected:
         director->queueTouches(int(phase), {id}, {Vec2(x, 480 - y)});
         director->mainLoop(1.f / 60);
     }
+    // A finger down and up again at one point, a frame each.
+    void tap(float x, float y) {
+        touch(TouchPhase::Began, x, y);
+        touch(TouchPhase::Ended, x, y);
+    }
 
     Director* director = nullptr;
     RefPtr<Texture2D> texture;
@@ -165,23 +170,19 @@ TEST_F(MenuTest, ClaimsAndSwallowsOnlyTouchesOnItsItems) {
     RecordingLayer* below = RecordingLayer::create(0);
     scene->addChild(below);
     start();
-    touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Ended, 100, 100);
+    tap(100, 100);
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(below->began, 0);  // swallowed at -128
 
-    touch(TouchPhase::Began, 400, 400);
-    touch(TouchPhase::Ended, 400, 400);
+    tap(400, 400);
     EXPECT_EQ(below->began, 1);
 
     // Disabled items and hidden menus claim nothing.
     item->setEnabled(false);
-    touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Ended, 100, 100);
+    tap(100, 100);
     item->setEnabled(true);
     menu->setVisible(false);
-    touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Ended, 100, 100);
+    tap(100, 100);
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(below->began, 3);
 }
@@ -208,8 +209,7 @@ TEST_F(MenuTest, DrivenByAnotherLayersHandler) {
     EXPECT_FALSE(menu->isTrackingTouch());
 
     // A miss is still claimed by the dialog: nothing below sees it.
-    touch(TouchPhase::Began, 500, 400);
-    touch(TouchPhase::Ended, 500, 400);
+    tap(500, 400);
     EXPECT_FALSE(dialog->m_menuTouched);
     EXPECT_EQ(below->began, 0);
 }
@@ -220,12 +220,10 @@ TEST_F(MenuTest, CallbackMayRemoveTheMenu) {
         menu->removeFromParentAndCleanup(true);
     });
     start();
-    touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Ended, 100, 100);
+    tap(100, 100);
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(scene->getChildrenCount(), 0u);
-    touch(TouchPhase::Began, 100, 100);
-    touch(TouchPhase::Ended, 100, 100);
+    tap(100, 100);
     EXPECT_EQ(activations, 1);
 }
 
@@ -236,16 +234,13 @@ TEST_F(MenuTest, ItemsAreHitThroughRotationAndScaleAndAligned) {
     small->setRotation(90);  // now 10 wide and 20 high on screen
     menu->addChild(small);
     start();
-    touch(TouchPhase::Began, 304, 308);
-    touch(TouchPhase::Ended, 304, 308);
+    tap(304, 308);
     EXPECT_EQ(activations, 10);
-    touch(TouchPhase::Began, 308, 304);
-    touch(TouchPhase::Ended, 308, 304);
+    tap(308, 304);
     EXPECT_EQ(activations, 10);
 
     small->setScale(0.f);  // scaled to nothing: no area at all
-    touch(TouchPhase::Began, 300, 300);
-    touch(TouchPhase::Ended, 300, 300);
+    tap(300, 300);
     EXPECT_EQ(activations, 10);
 
     RefPtr<Menu> column(Menu::create());

@@ -29,6 +29,7 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Label.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/Renderer.h"
@@ -246,6 +247,21 @@ protected:
         return it == GameLayer::s_GameItems.end() ? nullptr : dynamic_cast<GameItem*>(it->second);
     }
 
+    // The first child of `parent` that is a T.
+    template <typename T>
+    static T* FindChild(const engine::Node* parent) {
+        if (parent == nullptr) return nullptr;
+        for (engine::Node* child : parent->getChildren())
+            if (T* found = dynamic_cast<T*>(child)) return found;
+        return nullptr;
+    }
+    // The texts of the number labels among the children of `parent`, in child order.
+    static std::vector<std::string> LabelTexts(const engine::Node* parent) {
+        std::vector<std::string> texts;
+        for (engine::Node* child : parent->getChildren())
+            if (auto* label = dynamic_cast<engine::LabelAtlas*>(child)) texts.push_back(label->getString());
+        return texts;
+    }
     // The centre of a node's content in design points.
     static engine::Vec2 CentreOf(const engine::Node* node) {
         const engine::Size size = node->getContentSize();

@@ -29,13 +29,6 @@ protected:
         for (engine::Node* child : parent->getChildren()) n += dynamic_cast<T*>(child) != nullptr;
         return n;
     }
-    template <typename T>
-    static T* FindChild(const engine::Node* parent) {
-        if (parent == nullptr) return nullptr;
-        for (engine::Node* child : parent->getChildren())
-            if (T* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
-    }
     // Runs frames until a scene change has happened (a fade takes its time).
     static engine::Scene* SceneAfter(float seconds) {
         Seconds(seconds);

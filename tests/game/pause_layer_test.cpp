@@ -30,19 +30,6 @@ protected:
     static engine::MenuItemSprite* Button(PauseLayer* pause, size_t index) {
         return dynamic_cast<engine::MenuItemSprite*>(pause->m_pMenu->getChildren().at(index));
     }
-    static std::vector<std::string> LabelTexts(engine::Node* parent) {
-        std::vector<std::string> texts;
-        for (engine::Node* child : parent->getChildren())
-            if (auto* label = dynamic_cast<engine::LabelAtlas*>(child)) texts.push_back(label->getString());
-        return texts;
-    }
-    template <typename T>
-    static T* FindChild(const engine::Node* parent) {
-        if (parent == nullptr) return nullptr;
-        for (engine::Node* child : parent->getChildren())
-            if (T* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
-    }
 };
 
 TEST_F(PauseLayerTest, PanelSlidesUpOntoTheBottomOfTheVisibleArea) {

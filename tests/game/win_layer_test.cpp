@@ -34,17 +34,7 @@ protected:
                    : nullptr;
     }
     static std::vector<std::string> LabelTexts(WinLayer* win) {
-        std::vector<std::string> texts;
-        for (engine::Node* child : win->GetBackground()->getChildren())
-            if (auto* label = dynamic_cast<engine::LabelAtlas*>(child)) texts.push_back(label->getString());
-        return texts;
-    }
-    template <typename T>
-    static T* FindChild(const engine::Node* parent) {
-        if (parent == nullptr) return nullptr;
-        for (engine::Node* child : parent->getChildren())
-            if (T* found = dynamic_cast<T*>(child)) return found;
-        return nullptr;
+        return HudFixture::LabelTexts(win->GetBackground());
     }
 };
 

@@ -9,6 +9,14 @@
 #include "GameStatus.h"
 #include "core_act_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer some allocations of the C++ runtime still reach the sanitizer's own
+// operator new and come back here to be freed; that pairing is harmless for this count.
+extern "C" const char* __asan_default_options() {
+    return "alloc_dealloc_mismatch=0";
+}
+#endif
+
 namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};

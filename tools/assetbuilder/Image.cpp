@@ -10,46 +10,49 @@
 
 namespace assetbuilder {
 
-void Image::blit(const Image& src, int x, int y) {
+namespace {
+
+// Calls `f(source pixel, destination pixel)` for every pixel of `src`, placed with its top-left
+// corner at (x, y), that lands inside `dst`.
+template <typename F>
+void forEachOverlap(Image& dst, const Image& src, int x, int y, F f) {
     for (int sy = 0; sy < src.height; ++sy) {
         int dy = y + sy;
-        if (dy < 0 || dy >= height) continue;
+        if (dy < 0 || dy >= dst.height) continue;
         for (int sx = 0; sx < src.width; ++sx) {
             int dx = x + sx;
-            if (dx < 0 || dx >= width) continue;
-            pixels[static_cast<size_t>(dy) * width + dx] =
-                src.pixels[static_cast<size_t>(sy) * src.width + sx];
+            if (dx < 0 || dx >= dst.width) continue;
+            f(src.pixels[static_cast<size_t>(sy) * src.width + sx],
+              dst.pixels[static_cast<size_t>(dy) * dst.width + dx]);
         }
     }
 }
 
+}  // namespace
+
+void Image::blit(const Image& src, int x, int y) {
+    forEachOverlap(*this, src, x, y, [](uint32_t s, uint32_t& d) { d = s; });
+}
+
 void Image::over(const Image& src, int x, int y) {
-    for (int sy = 0; sy < src.height; ++sy) {
-        int dy = y + sy;
-        if (dy < 0 || dy >= height) continue;
-        for (int sx = 0; sx < src.width; ++sx) {
-            int dx = x + sx;
-            if (dx < 0 || dx >= width) continue;
-            uint32_t s = src.pixels[static_cast<size_t>(sy) * src.width + sx];
-            uint32_t& d = pixels[static_cast<size_t>(dy) * width + dx];
-            uint32_t sa = s >> 24;
-            if (sa == 255) {
-                d = s;
-                continue;
-            }
-            if (sa == 0) continue;
-            uint32_t inv = 255 - sa;
-            uint32_t out = 0;
-            for (int shift = 0; shift < 32; shift += 8) {
-                uint32_t sc = (s >> shift) & 0xFF;
-                uint32_t dc = (d >> shift) & 0xFF;
-                uint32_t c = sc + (dc * inv + 127) / 255;
-                if (c > 255) c = 255;
-                out |= c << shift;
-            }
-            d = out;
+    forEachOverlap(*this, src, x, y, [](uint32_t s, uint32_t& d) {
+        uint32_t sa = s >> 24;
+        if (sa == 255) {
+            d = s;
+            return;
         }
-    }
+        if (sa == 0) return;
+        uint32_t inv = 255 - sa;
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            uint32_t sc = (s >> shift) & 0xFF;
+            uint32_t dc = (d >> shift) & 0xFF;
+            uint32_t c = sc + (dc * inv + 127) / 255;
+            if (c > 255) c = 255;
+            out |= c << shift;
+        }
+        d = out;
+    });
 }
 
 bool renderSvg(const std::string& svg, int width, int height, Image& out, std::string& error) {
