@@ -14,6 +14,19 @@ bool canWrite() {
     return GameStatus::s_IsLoadingFinished;
 }
 
+// A single saved value: ignored before the start-up load has finished, flushed at once.
+void writeInteger(const std::string& key, int value) {
+    if (!canWrite()) return;
+    store()->setIntegerForKey(key, value);
+    store()->flush();
+}
+
+void writeBool(const std::string& key, bool value) {
+    if (!canWrite()) return;
+    store()->setBoolForKey(key, value);
+    store()->flush();
+}
+
 }  // namespace
 
 std::string SaveManager::BigLevelUnlockedKey(int bigLevel) {
@@ -86,15 +99,11 @@ int SaveManager::getAttractionAppleAmount() {
 // ---- writers ----
 
 void SaveManager::saveCoinsNum(int coins) {
-    if (!canWrite()) return;
-    store()->setIntegerForKey(SaveKeyConst::COINS, coins);
-    store()->flush();
+    writeInteger(SaveKeyConst::COINS, coins);
 }
 
 void SaveManager::setBigLevelPassedUnlocked(int bigLevel, bool unlocked) {
-    if (!canWrite()) return;
-    store()->setBoolForKey(BigLevelUnlockedKey(bigLevel), unlocked);
-    store()->flush();
+    writeBool(BigLevelUnlockedKey(bigLevel), unlocked);
 }
 
 void SaveManager::setLevelPassed(int bigLevel, int level, int stars, int ragdolls) {
@@ -107,39 +116,27 @@ void SaveManager::setLevelPassed(int bigLevel, int level, int stars, int ragdoll
 }
 
 void SaveManager::setShowGameItemPanel(bool show) {
-    if (!canWrite()) return;
-    store()->setBoolForKey(SaveKeyConst::IS_SHOW_GAMEITEM_PANEL, show);
-    store()->flush();
+    writeBool(SaveKeyConst::IS_SHOW_GAMEITEM_PANEL, show);
 }
 
 void SaveManager::setHaveGameGameItem(bool given) {
-    if (!canWrite()) return;
-    store()->setBoolForKey(SaveKeyConst::HAS_GAVE_GAMEITEM, given);
-    store()->flush();
+    writeBool(SaveKeyConst::HAS_GAVE_GAMEITEM, given);
 }
 
 void SaveManager::setSoundEnabled(bool enabled) {
-    if (!canWrite()) return;
-    store()->setBoolForKey(SaveKeyConst::IS_SOUND_ENABLED, enabled);
-    store()->flush();
+    writeBool(SaveKeyConst::IS_SOUND_ENABLED, enabled);
 }
 
 void SaveManager::setBlackHoleRagdollAmount(int amount) {
-    if (!canWrite()) return;
-    store()->setIntegerForKey(SaveKeyConst::BLACKHOLE_RAGDOLL_AMOUNT, amount);
-    store()->flush();
+    writeInteger(SaveKeyConst::BLACKHOLE_RAGDOLL_AMOUNT, amount);
 }
 
 void SaveManager::setPenetrateRagdollAmount(int amount) {
-    if (!canWrite()) return;
-    store()->setIntegerForKey(SaveKeyConst::PENETRATE_RAGDOLL_AMOUNT, amount);
-    store()->flush();
+    writeInteger(SaveKeyConst::PENETRATE_RAGDOLL_AMOUNT, amount);
 }
 
 void SaveManager::setAttractionAppleAmount(int amount) {
-    if (!canWrite()) return;
-    store()->setIntegerForKey(SaveKeyConst::ATTRACTION_APPLE_AMOUNT, amount);
-    store()->flush();
+    writeInteger(SaveKeyConst::ATTRACTION_APPLE_AMOUNT, amount);
 }
 
 void SaveManager::flush() {

@@ -9,6 +9,8 @@ namespace host {
 
 namespace {
 
+constexpr unsigned long kMaxFrames = 100000000ul;
+
 bool parseUnsigned(const std::string& text, unsigned long max, unsigned& out) {
     if (text.empty() || text[0] == '-' || text[0] == '+') return false;
     errno = 0;
@@ -46,10 +48,8 @@ bool splitAtFrame(const std::string& text, std::string& head, unsigned& frame) {
     size_t at = text.rfind('@');
     if (at == std::string::npos) return false;
     head = text.substr(0, at);
-    return parseUnsigned(text.substr(at + 1), 100000000ul, frame) && frame >= 1;
+    return parseUnsigned(text.substr(at + 1), kMaxFrames, frame) && frame >= 1;
 }
-
-constexpr unsigned long kMaxFrames = 100000000ul;
 
 }  // namespace
 

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "storage_support.h"
+
 namespace sprites_test {
 
 inline void writeText(const std::string& path, const std::string& data) {
@@ -44,21 +46,7 @@ inline void writePng(const std::string& path, int w, int h) {
     writeText(path, png);
 }
 
-class LogRecorder {
-public:
-    LogRecorder() {
-        m_previous = engine::setLogSink([this](engine::LogLevel level, const std::string& text) {
-            if (level == engine::LogLevel::Error) m_errors.push_back(text);
-        });
-    }
-    ~LogRecorder() { engine::setLogSink(m_previous); }
-    const std::vector<std::string>& errors() const { return m_errors; }
-    void clear() { m_errors.clear(); }
-
-private:
-    engine::LogSink m_previous;
-    std::vector<std::string> m_errors;
-};
+using storage_test::LogRecorder;
 
 // A temporary asset root in front of the search paths; the caches are emptied afterwards.
 class AssetTest : public ::testing::Test {

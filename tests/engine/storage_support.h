@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers for the storage tests: a real temporary directory and a log recorder.
+// Small helpers for the engine tests: a real temporary directory, whole files and a log recorder.
 
 #include <engine/Log.h>
 #include <stdlib.h>
@@ -62,6 +62,7 @@ public:
     LogRecorder& operator=(const LogRecorder&) = delete;
 
     const std::vector<Line>& lines() const { return m_lines; }
+    void clear() { m_lines.clear(); }
     std::vector<std::string> errors() const {
         std::vector<std::string> out;
         for (const Line& l : m_lines)

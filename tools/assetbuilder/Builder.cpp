@@ -73,6 +73,20 @@ bool writeFileAtomic(const fs::path& path, const std::string& data) {
     return !ec;
 }
 
+// The pixels of a cairo picture surface (ARGB32, all drawing done) as an Image.
+Image imageOf(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    Image image(width, height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(&image.pixels[static_cast<size_t>(row) * width], data + static_cast<size_t>(row) * stride,
+                    static_cast<size_t>(width) * 4);
+    return image;
+}
+
 bool parseColour(const std::string& text, double rgb[3]) {
     if (text.size() != 7 || text[0] != '#') return false;
     for (int i = 0; i < 3; ++i) {
@@ -524,13 +538,7 @@ private:
             cairo_show_text(cr, size.c_str());
         }
         cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        Image sheet(rowWidth, height);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        for (int row = 0; row < height; ++row)
-            std::memcpy(&sheet.pixels[static_cast<size_t>(row) * rowWidth],
-                        data + static_cast<size_t>(row) * stride, static_cast<size_t>(rowWidth) * 4);
+        Image sheet = imageOf(surface);
         cairo_surface_destroy(surface);
         fs::path path = review(outputPath);
         std::error_code ec;
@@ -617,13 +625,7 @@ private:
         }
         cairo_destroy(cr);
         cairo_font_options_destroy(fo);
-        cairo_surface_flush(page);
-        Image pageImage(pw, ph);
-        const unsigned char* data = cairo_image_surface_get_data(page);
-        int stride = cairo_image_surface_get_stride(page);
-        for (int row = 0; row < ph; ++row)
-            std::memcpy(&pageImage.pixels[static_cast<size_t>(row) * pw],
-                        data + static_cast<size_t>(row) * stride, static_cast<size_t>(pw) * 4);
+        Image pageImage = imageOf(page);
         cairo_surface_destroy(page);
 
         int lineHeight = static_cast<int>(std::lround(fe.ascent + fe.descent)) + 2;
