@@ -32,8 +32,6 @@ const int WORLD_EXTRA_TAG_BASE = 500;
 const int TOP_MENU_ITEM_ZORDER = 500;
 const int SHOP_ZORDER = 1;
 const int WARNING_FRAME_ZORDER = 2;
-const float WARNING_FRAME_WIDTH = 444.f;
-const float WARNING_FRAME_HEIGHT = 242.f;
 
 // The strip tables in the 800 x 480 reference frame: world button, cost tag, star counter.
 const float STRIP_TABLE[BigLevelSelectionLayer::MAX_WORLD_ROWS][6] = {
@@ -171,10 +169,7 @@ bool BigLevelSelectionLayer::init() {
         ScreenUtils::FrameSprite("backGround.jpg", engine::Vec2(0.5f, 0.5f), engine::Vec2(W / 2, H / 2));
     addChild(m_pBackground, -1);
 
-    engine::Scale9Sprite* bar =
-        engine::Scale9Sprite::create("GameUI/bigLevelSelection/informationBg.png", engine::Rect(0, 0, 44, 27),
-                                     engine::Rect(15, 0, 14, 27));
-    bar->setContentSize(engine::Size(161, 27));
+    engine::Scale9Sprite* bar = ScreenUtils::InformationBar(161.f);
     bar->setAnchorPoint(engine::Vec2(1.f, 1.f));
     bar->setPosition(engine::Vec2(0.3775f * W + mx, 0.9625f * H - my));
     m_pBackground->addChild(bar);
@@ -418,16 +413,13 @@ void BigLevelSelectionLayer::NeedStarCallback(engine::Ref* sender) {
 engine::Node* BigLevelSelectionLayer::CreateWarningFrameBase(engine::Menu** menu) {
     ScreenUtils::PlayButtonSound();
     m_bWarningShowing = true;
-    engine::Scale9Sprite* frame =
-        engine::Scale9Sprite::create("GameUI/bigLevelSelection/frameBg444X242.png",
-                                     engine::Rect(0, 0, 80, 242), engine::Rect(30, 0, 20, 242));
-    frame->setContentSize(engine::Size(WARNING_FRAME_WIDTH, WARNING_FRAME_HEIGHT));
+    engine::Scale9Sprite* frame = ScreenUtils::ConfirmationFrame();
     frame->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     frame->setPosition(engine::Vec2(m_WinSize.width / 2, m_WinSize.height / 2));
     addChild(frame, WARNING_FRAME_ZORDER, GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG);
 
     engine::Menu* dialogMenu = engine::Menu::create();
-    dialogMenu->setContentSize(engine::Size(WARNING_FRAME_WIDTH, WARNING_FRAME_HEIGHT));
+    dialogMenu->setContentSize(ScreenUtils::CONFIRMATION_FRAME_SIZE);
     dialogMenu->setAnchorPoint(engine::Vec2(0.f, 0.f));
     dialogMenu->setPosition(engine::Vec2(0.f, 0.f));
     frame->addChild(dialogMenu, 1, GameConstants::BIGLEVELSELECTION_WAR_FRAME_MENU_TAG);
@@ -468,7 +460,7 @@ void BigLevelSelectionLayer::CreateWarningFrameUnLockPrevious() {
     engine::MenuItemSprite* ok = engine::MenuItemSprite::create(
         ScreenUtils::FrameSprite("frameOk.png"), ScreenUtils::FrameSprite("frameOkPressed.png"),
         [this](engine::Ref* sender) { FrameOkCallBackUnLockPrevious(sender); });
-    ok->setPosition(engine::Vec2(WARNING_FRAME_WIDTH / 2, 62));
+    ok->setPosition(engine::Vec2(ScreenUtils::CONFIRMATION_FRAME_SIZE.width / 2, 62));
     menu->addChild(ok);
 }
 

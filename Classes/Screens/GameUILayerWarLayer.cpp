@@ -15,13 +15,6 @@
 
 namespace {
 
-// The frame is a nine-slice whose outer 30-point columns keep their width while the middle one
-// stretches to 444 x 242.
-const char* const FRAME_PICTURE = "GameUI/bigLevelSelection/frameBg444X242.png";
-const engine::Rect FRAME_SOURCE_RECT(0.f, 0.f, 80.f, 242.f);
-const engine::Rect FRAME_CAP_INSETS(30.f, 0.f, 20.f, 242.f);
-const engine::Size FRAME_SIZE(444.f, 242.f);
-
 // A skipped level keeps this ragdoll count, which the level list shows as the skip mark.
 const int SKIPPED_RAGDOLLS = -1;
 
@@ -45,9 +38,7 @@ bool GameUILayerWarLayer::init() {
     m_bMenuTouched = false;
     GameStatus::s_bIsShowWarFrameb = true;
 
-    engine::Scale9Sprite* frame =
-        engine::Scale9Sprite::create(FRAME_PICTURE, FRAME_SOURCE_RECT, FRAME_CAP_INSETS);
-    frame->setPreferredSize(FRAME_SIZE);
+    engine::Scale9Sprite* frame = ScreenUtils::ConfirmationFrame();
     const engine::Size size = getContentSize();
     frame->setPosition(engine::Vec2(size.width / 2.f, size.height / 2.f));
     addChild(frame, FRAME_ZORDER);
@@ -55,7 +46,8 @@ bool GameUILayerWarLayer::init() {
     // Places in the frame use its 444 x 242 frame, which is its own size.
     const engine::Size fs = frame->getContentSize();
     auto at = [&fs](float x, float y) {
-        return engine::Vec2(fs.width * x / FRAME_SIZE.width, fs.height * y / FRAME_SIZE.height);
+        return engine::Vec2(fs.width * x / ScreenUtils::CONFIRMATION_FRAME_SIZE.width,
+                            fs.height * y / ScreenUtils::CONFIRMATION_FRAME_SIZE.height);
     };
 
     engine::Sprite* warning = HudSupport::FrameSprite("skipWarning.png");

@@ -2,6 +2,7 @@
 
 #include "SoundManager.h"
 #include "engine/Director.h"
+#include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
 
 namespace ScreenUtils {
@@ -52,6 +53,23 @@ engine::MenuItemSprite* DoubleSizeItem(const std::string& normalFrame, const std
                                        const engine::MenuCallback& callback) {
     return engine::MenuItemSprite::create(DoubleSizePicture(normalFrame), DoubleSizePicture(pressedFrame),
                                           callback);
+}
+
+engine::Scale9Sprite* InformationBar(float width) {
+    engine::Scale9Sprite* bar =
+        engine::Scale9Sprite::create("GameUI/bigLevelSelection/informationBg.png",
+                                     engine::Rect(0.f, 0.f, 44.f, 27.f), engine::Rect(15.f, 0.f, 14.f, 27.f));
+    bar->setPreferredSize(engine::Size(width, 27.f));
+    return bar;
+}
+
+// A nine-slice whose outer columns keep their width while the middle one stretches to 444 x 242.
+engine::Scale9Sprite* ConfirmationFrame() {
+    engine::Scale9Sprite* frame = engine::Scale9Sprite::create("GameUI/bigLevelSelection/frameBg444X242.png",
+                                                               engine::Rect(0.f, 0.f, 80.f, 242.f),
+                                                               engine::Rect(30.f, 0.f, 20.f, 242.f));
+    frame->setPreferredSize(CONFIRMATION_FRAME_SIZE);
+    return frame;
 }
 
 void PlayButtonSound() {

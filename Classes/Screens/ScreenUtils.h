@@ -10,8 +10,9 @@
 #include "engine/Sprite.h"
 
 namespace engine {
+class Scale9Sprite;
 class Scene;
-}
+}  // namespace engine
 
 namespace ScreenUtils {
 
@@ -55,6 +56,12 @@ engine::Node* DoubleSizePicture(const std::string& frameName);
 // small buttons are easy to hit.
 engine::MenuItemSprite* DoubleSizeItem(const std::string& normalFrame, const std::string& pressedFrame,
                                        const engine::MenuCallback& callback);
+
+// The rounded bar behind a counter (coins, stock, prices), `width` points wide and 27 high.
+engine::Scale9Sprite* InformationBar(float width);
+// The frame of a confirmation dialog (unlocking a world, skipping a level) at its own size.
+const engine::Size CONFIRMATION_FRAME_SIZE(444.f, 242.f);
+engine::Scale9Sprite* ConfirmationFrame();
 
 // The click every menu button makes.
 void PlayButtonSound();

@@ -21,13 +21,9 @@
 namespace {
 
 // The bars behind every number: a nine-slice of a small rounded picture.
-const char* const BAR_PICTURE = "GameUI/bigLevelSelection/informationBg.png";
-const engine::Rect BAR_SOURCE_RECT(0.f, 0.f, 44.f, 27.f);
-const engine::Rect BAR_CAP_INSETS(15.f, 0.f, 14.f, 27.f);
 const float COIN_BAR_WIDTH = 161.f;
 const float STOCK_BAR_WIDTH = 76.f;
 const float PRICE_BAR_WIDTH = 104.f;
-const float BAR_HEIGHT = 27.f;
 const float NUMBER_SCALE = 0.81f;
 const float ICON_SCALE = 0.9f;
 const float PRICE_COIN_SCALE = 0.8f;
@@ -46,12 +42,6 @@ const unsigned BIG_GLYPH_HEIGHT = 38;
 const int AD_POSITION_PAUSE = 1;
 const int AD_POSITION_WIN = 2;
 const int AD_POSITION_MAP = 3;
-
-engine::Scale9Sprite* Bar(float width) {
-    engine::Scale9Sprite* bar = engine::Scale9Sprite::create(BAR_PICTURE, BAR_SOURCE_RECT, BAR_CAP_INSETS);
-    bar->setPreferredSize(engine::Size(width, BAR_HEIGHT));
-    return bar;
-}
 
 // A menu of one button's size with the button at its centre, so that the menu can be placed by
 // where the button should sit.
@@ -155,7 +145,7 @@ void ShopLayer::BuildTopBar() {
     const float W = m_WinSize.width, H = m_WinSize.height;
     const float mx = m_MarginSize.width / 2.f, my = m_MarginSize.height / 2.f;
 
-    engine::Scale9Sprite* coinBar = Bar(COIN_BAR_WIDTH);
+    engine::Scale9Sprite* coinBar = ScreenUtils::InformationBar(COIN_BAR_WIDTH);
     PlaceInLayerFrame(coinBar, 1.f, 1.f, engine::Vec2(0.3775f * W + mx, 0.9625f * H - my));
     m_pBackground->addChild(coinBar);
 
@@ -179,7 +169,7 @@ void ShopLayer::BuildTopBar() {
     const char* const icons[3] = {"appleGravitation.png", "blackHole.png", "superMan.png"};
     engine::LabelAtlas** labels[3] = {&m_pAppleNumLabel, &m_pBlackHoleNumLabel, &m_pSuperManNumLabel};
     for (int i = 0; i < 3; ++i) {
-        engine::Scale9Sprite* bar = Bar(STOCK_BAR_WIDTH);
+        engine::Scale9Sprite* bar = ScreenUtils::InformationBar(STOCK_BAR_WIDTH);
         PlaceInLayerFrame(bar, 0.5f, 1.f, engine::Vec2(barX[i] * W - mx, 0.9625f * H - my));
         m_pBackground->addChild(bar);
 
@@ -235,7 +225,7 @@ void ShopLayer::BuildOffer(const Offer& offer, int index) {
     HudSupport::PlaceAt(amount, 0.5f, 0.5f, at(170.f, 248.f));
     panel->addChild(amount);
 
-    engine::Scale9Sprite* priceBar = Bar(PRICE_BAR_WIDTH);
+    engine::Scale9Sprite* priceBar = ScreenUtils::InformationBar(PRICE_BAR_WIDTH);
     HudSupport::PlaceAt(priceBar, 0.5f, 0.5f, engine::Vec2(ps.width / 2.f, atY(194.f)));
     panel->addChild(priceBar);
     const engine::Size bs = priceBar->getContentSize();
