@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "engine/Plist.h"
+
 namespace levelpacker {
 
 namespace {
@@ -46,29 +48,6 @@ bool SplitWords(const std::string& text, std::vector<std::string>& words, std::s
     }
     if (any) words.push_back(word);
     return true;
-}
-
-std::string Escape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -167,8 +146,8 @@ std::string WriteLevelXml(const std::vector<Item>& items) {
     for (const Item& item : items) {
         xml += "    <GameItem>\n      <gameItemPropertys>\n";
         for (const auto& p : item.properties)
-            xml += "        <GameItemProperty><property>" + Escape(p.first) + "</property><value>" +
-                   Escape(p.second) + "</value></GameItemProperty>\n";
+            xml += "        <GameItemProperty><property>" + engine::escapeXml(p.first) + "</property><value>" +
+                   engine::escapeXml(p.second) + "</value></GameItemProperty>\n";
         xml += "      </gameItemPropertys>\n    </GameItem>\n";
     }
     return xml + "  </gameItems>\n</GameScene>\n";
