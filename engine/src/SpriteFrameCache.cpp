@@ -137,8 +137,10 @@ std::string withPngExtension(const std::string& plist) {
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache instance;
-    return &instance;
+    // Lives as long as the process: the textures and frames it holds may still be in use by nodes
+    // that go away after static destructors would have run.
+    static SpriteFrameCache* instance = new SpriteFrameCache();
+    return instance;
 }
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {

@@ -7,8 +7,10 @@
 namespace engine {
 
 TextureCache* TextureCache::getInstance() {
-    static TextureCache instance;
-    return &instance;
+    // Lives as long as the process: the textures and frames it holds may still be in use by nodes
+    // that go away after static destructors would have run.
+    static TextureCache* instance = new TextureCache();
+    return instance;
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
