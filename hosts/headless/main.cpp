@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
     std::printf("%s\n", summary.str().c_str());
     std::fflush(stdout);
 
-    // GL objects go while the context is still current.
+    // The scene goes first (the level tears itself down), then the GL objects, while the context is
+    // still current.
+    director->reset();
     director->setRenderer(std::make_unique<NullRenderer>());
     gl.reset();
     if (!scripted.finish()) screenshotsOk = false;
