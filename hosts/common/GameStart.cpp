@@ -31,7 +31,8 @@ std::string withSlash(std::string dir) {
 
 std::string userDataDirectory() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return withSlash(xdg) + "tumblearc2/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/tumblearc2/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return withSlash(home) + ".local/share/tumblearc2/";
     return "writable/";
 }
 
@@ -49,7 +50,8 @@ std::string freshTemporaryDirectory() {
 std::string gameSceneName(Scene* scene) {
     if (scene->getChildByTag(GameConstants::GAME_LAYER_TAG)) return "GameLayer";
     std::string name = demangledName(typeid(*scene));
-    if (name != "engine::Scene") return name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
+    if (name != "engine::Scene")
+        return name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1);
     for (Node* child : scene->getChildren()) {
         std::string childName = demangledName(typeid(*child));
         if (childName.rfind("engine::", 0) != 0) return childName;

@@ -44,9 +44,13 @@ void ScriptedInput::beforeFrame() {
     if (m_recorder) m_recorder->BeforeFrame();
 }
 
-bool ScriptedInput::replayFinished() const { return !m_player || m_player->Finished(); }
+bool ScriptedInput::replayFinished() const {
+    return !m_player || m_player->Finished();
+}
 
-unsigned ScriptedInput::replayLastFrame() const { return m_player ? m_player->LastFrame() : 0; }
+unsigned ScriptedInput::replayLastFrame() const {
+    return m_player ? m_player->LastFrame() : 0;
+}
 
 bool ScriptedInput::finish() {
     if (!m_recorder) return true;

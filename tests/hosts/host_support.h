@@ -61,7 +61,6 @@ inline RunResult run(const std::string& command) {
     return r;
 }
 
-
 // The flat JSON object of the summary line: key -> value text (strings without their quotes).
 inline std::map<std::string, std::string> parseSummary(const std::string& line) {
     std::map<std::string, std::string> fields;
