@@ -1,10 +1,10 @@
 #include "GameApplication.h"
 
+#include "CoverLayer.h"
 #include "GameConstants.h"
+#include "GameLayer.h"
 #include "GameStatus.h"
 #include "GameUILayer.h"
-#include "CoverLayer.h"
-#include "GameLayer.h"
 #include "PreLogo.h"
 #include "ShopLayer.h"
 #include "SoundManager.h"

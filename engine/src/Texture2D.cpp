@@ -56,7 +56,9 @@ namespace {
 Texture2D::ReleaseHook s_releaseHook = nullptr;
 }
 
-void Texture2D::setReleaseHook(ReleaseHook hook) { s_releaseHook = hook; }
+void Texture2D::setReleaseHook(ReleaseHook hook) {
+    s_releaseHook = hook;
+}
 
 Texture2D::~Texture2D() {
     if (m_handle != 0 && s_releaseHook) s_releaseHook(m_handle, this);

@@ -147,5 +147,4 @@ std::string JsonLine::str() const {
     return out + "}";
 }
 
-
 }  // namespace host

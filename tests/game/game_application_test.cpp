@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <memory>
 
+#include "CoverLayer.h"
 #include "GameApplication.h"
 #include "GameConstants.h"
+#include "GameLayer.h"
 #include "GameLevelData.h"
 #include "GameStatus.h"
-#include "CoverLayer.h"
-#include "GameLayer.h"
 #include "PreLogo.h"
 #include "SoundManager.h"
 #include "engine/Audio.h"

@@ -33,7 +33,8 @@ protected:
     static int BodyCount() {
         int n = 0;
         if (GameLayer::s_ptrWorld)
-            for (b2Body* b = GameLayer::s_ptrWorld->GetBodyList(); b; b = b->GetNext()) n += IsPooled(b) ? 0 : 1;
+            for (b2Body* b = GameLayer::s_ptrWorld->GetBodyList(); b; b = b->GetNext())
+                n += IsPooled(b) ? 0 : 1;
         return n;
     }
     static int JointCount() {

@@ -21,7 +21,6 @@ namespace {
 
 using namespace hosttest;
 
-
 // These runs check the host itself, so they show the engine's demo scene rather than the game.
 std::string headless(const std::string& args) {
     return std::string("'") + TA2_HEADLESS_EXE + "' --demo " + args;

@@ -146,8 +146,8 @@ std::string WriteLevelXml(const std::vector<Item>& items) {
     for (const Item& item : items) {
         xml += "    <GameItem>\n      <gameItemPropertys>\n";
         for (const auto& p : item.properties)
-            xml += "        <GameItemProperty><property>" + engine::escapeXml(p.first) + "</property><value>" +
-                   engine::escapeXml(p.second) + "</value></GameItemProperty>\n";
+            xml += "        <GameItemProperty><property>" + engine::escapeXml(p.first) +
+                   "</property><value>" + engine::escapeXml(p.second) + "</value></GameItemProperty>\n";
         xml += "      </gameItemPropertys>\n    </GameItem>\n";
     }
     return xml + "  </gameItems>\n</GameScene>\n";

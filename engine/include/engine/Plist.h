@@ -15,12 +15,40 @@ public:
     using Array = std::vector<PlistValue>;
 
     PlistValue() = default;
-    static PlistValue makeDict() { PlistValue v; v.m_type = Type::Dict; return v; }
-    static PlistValue makeArray() { PlistValue v; v.m_type = Type::Array; return v; }
-    static PlistValue makeString(std::string s) { PlistValue v; v.m_type = Type::String; v.m_string = std::move(s); return v; }
-    static PlistValue makeInteger(long long i) { PlistValue v; v.m_type = Type::Integer; v.m_integer = i; return v; }
-    static PlistValue makeReal(double d) { PlistValue v; v.m_type = Type::Real; v.m_real = d; return v; }
-    static PlistValue makeBool(bool b) { PlistValue v; v.m_type = Type::Bool; v.m_bool = b; return v; }
+    static PlistValue makeDict() {
+        PlistValue v;
+        v.m_type = Type::Dict;
+        return v;
+    }
+    static PlistValue makeArray() {
+        PlistValue v;
+        v.m_type = Type::Array;
+        return v;
+    }
+    static PlistValue makeString(std::string s) {
+        PlistValue v;
+        v.m_type = Type::String;
+        v.m_string = std::move(s);
+        return v;
+    }
+    static PlistValue makeInteger(long long i) {
+        PlistValue v;
+        v.m_type = Type::Integer;
+        v.m_integer = i;
+        return v;
+    }
+    static PlistValue makeReal(double d) {
+        PlistValue v;
+        v.m_type = Type::Real;
+        v.m_real = d;
+        return v;
+    }
+    static PlistValue makeBool(bool b) {
+        PlistValue v;
+        v.m_type = Type::Bool;
+        v.m_bool = b;
+        return v;
+    }
 
     Type type() const { return m_type; }
     bool isDict() const { return m_type == Type::Dict; }
