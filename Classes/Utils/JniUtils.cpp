@@ -1,10 +1,17 @@
 #include "JniUtils.h"
 
+#include "SoundManager.h"
+
 #include <atomic>
 
 namespace JniUtils {
 
 bool s_bWindowHasFocus = false;
+
+void WindowFocusChanged(bool hasFocus) {
+    s_bWindowHasFocus = hasFocus;
+    if (!hasFocus) SoundManager::Instance()->stopAllSound();
+}
 std::string MORE_EXCHANGE_CLASS_NAME = DEFAULT_MORE_EXCHANGE_CLASS_NAME;
 
 namespace {

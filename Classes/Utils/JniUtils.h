@@ -51,6 +51,9 @@ typedef int AdPositionType;
 // The host's last report of the window focus; false when the library is loaded, so no sound plays
 // until the host has reported the focus.
 extern bool s_bWindowHasFocus;
+// The host's window gained or lost the focus. Losing it stops the effects and pauses the music;
+// regaining it starts nothing: the music comes back with the next request for it.
+void WindowFocusChanged(bool hasFocus);
 
 // ---- requests to the host ----
 void AdMobSetAdViewVisiblity(bool visible, AdPositionType position);

@@ -10,6 +10,7 @@
 #include "GameLevelData.h"
 #include "GameStatus.h"
 #include "HostRuntime.h"
+#include "JniUtils.h"
 #include "Replay.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -88,6 +89,8 @@ void startContent(const HostOptions& options) {
         GameLevelData::s_CurrentLevel = options.level > 0 ? options.level : 1;
     }
     setSceneNamer(gameSceneName);
+    // A desktop or headless run starts with its window in front; the desktop reports changes later.
+    JniUtils::WindowFocusChanged(true);
     Size frame = Director::getInstance()->getFrameSize();
     GameApplication::NativeInit(int(frame.width), int(frame.height));
 }

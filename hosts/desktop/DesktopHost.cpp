@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "HostRuntime.h"
+#include "JniUtils.h"
 #include "engine/Application.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -57,6 +58,7 @@ HostCallbacks defaultHostCallbacks() {
     HostCallbacks callbacks;
     callbacks.focusChanged = [](bool hasFocus) {
         log("desktop: window focus %s", hasFocus ? "gained" : "lost");
+        JniUtils::WindowFocusChanged(hasFocus);
     };
     callbacks.enteredBackground = [] {
         log("desktop: minimised; going to the background");
