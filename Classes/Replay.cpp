@@ -171,7 +171,8 @@ std::string Format(const Script& script) {
     for (size_t i = 0; i < events.size(); ++i) {
         if (written[i]) continue;
         const TouchEvent& e = events[i];
-        if (e.phase == Phase::Began) {
+        // A tap line names no finger and reads back as finger 0, so only finger 0 is written as taps.
+        if (e.phase == Phase::Began && e.id == 0) {
             // Down, then up one frame later at the same place with nothing of that finger between: a tap.
             for (size_t j = i + 1; j < events.size() && events[j].frame <= e.frame + 1; ++j) {
                 const TouchEvent& f = events[j];
