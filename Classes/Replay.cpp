@@ -320,6 +320,7 @@ bool StartLevel(int world, int level) {
 
 Summary CurrentSummary() {
     Summary summary;
+    summary.inLevel = RunningPlayLayer() != nullptr;
     summary.world = GameLevelData::s_CurrentChapter;
     summary.level = GameLevelData::s_CurrentLevel;
     summary.shots = GameStatus::s_CurrentLevelRagdollNum;

@@ -107,6 +107,7 @@ bool PrepareLevelStart(int world, int level);
 
 // Where the current attempt stands, for the hosts' summary line.
 struct Summary {
+    bool inLevel = false;  // the play scene runs; world and level mean nothing outside a level
     int world = 0;
     int level = 0;
     int shots = 0;

@@ -97,9 +97,11 @@ void startContent(const HostOptions& options) {
 
 void addGameSummary(JsonLine& summary) {
     Replay::Summary game = Replay::CurrentSummary();
-    summary.add("world", (long long)game.world)
-        .add("level", (long long)game.level)
-        .add("shots", (long long)game.shots)
+    if (game.inLevel)
+        summary.add("world", (long long)game.world).add("level", (long long)game.level);
+    else
+        summary.addNull("world").addNull("level");
+    summary.add("shots", (long long)game.shots)
         .add("stars", (long long)game.stars)
         .add("passed", game.passed);
 }

@@ -42,6 +42,7 @@ public:
     JsonLine& add(const std::string& key, const std::string& value);
     JsonLine& add(const std::string& key, const char* value) { return add(key, std::string(value)); }
     JsonLine& add(const std::string& key, bool value);
+    JsonLine& addNull(const std::string& key);
     std::string str() const;
 
 private:
