@@ -275,13 +275,44 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadOutline{"0,0,40,0", "fewer than 3"}, BadOutline{"", "fewer than 3"},
                       BadOutline{"a,b,c,d,e,f", "two vertices closer"},
                       BadOutline{"0,0,10,10,20,20,30,30", "the vertices are collinear"},
-                      BadOutline{"0,0,40,0,20,10,40,30,0,30", "the outline is concave"},
-                      BadOutline{"0,0,40,30,40,0,0,30", "the vertices are collinear or enclose no area"},
-                      BadOutline{"20,40,32,4,1,26,39,26,8,4", "the outline crosses itself"},
-                      BadOutline{"20,0,40,0,40,0,0,30", "two vertices closer"},
                       BadOutline{"0,0,10,0,10,0,20,0,30,10,30,20,20,30,10,30,0,20", "two neighbouring"},
                       BadOutline{"0,0,2000000000,0,0,2000000000", "a vertex is not a finite number"},
                       BadOutline{"90000,90000,90001,90000,90000,90001", "the outline lies far away"}));
+
+struct RepairedOutline {
+    const char* vertices;
+    const char* problem;
+    int corners;
+    float area;  // square points
+};
+
+class RepairedOutlineTest : public GameItemTest, public ::testing::WithParamInterface<RepairedOutline> {};
+
+TEST_P(RepairedOutlineTest, AFlawedOutlineKeepsTheHullOfItsPoints) {
+    GameLevelData::s_CurrentChapter = 7;
+    GameLevelData::s_CurrentLevel = 9;
+    GameItem* item = Make(Box("Odd_1", 0, 0, 40, 30, "dynamic", {{"ItemVertice", GetParam().vertices}}));
+    ASSERT_EQ(item->m_pFixture->GetShape()->GetType(), b2Shape::e_polygon);
+    auto* shape = static_cast<b2PolygonShape*>(item->m_pFixture->GetShape());
+    EXPECT_EQ(shape->m_count, GetParam().corners);
+    double area2 = 0.0;
+    for (int i = 0; i < shape->m_count; ++i) {
+        const b2Vec2& a = shape->m_vertices[i];
+        const b2Vec2& b = shape->m_vertices[(i + 1) % shape->m_count];
+        area2 += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    EXPECT_NEAR(area2 * 0.5 * PTM * PTM, GetParam().area, 0.5);
+    EXPECT_EQ(LogLinesWith("level 7-9, item \"Odd_1\": outline replaced by its convex hull of " +
+                           std::to_string(GetParam().corners) + " corners (" + GetParam().problem),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flawed, RepairedOutlineTest,
+    ::testing::Values(RepairedOutline{"0,0,40,0,20,10,20,30", "the outline is concave", 3, 600.f},
+                      RepairedOutline{"0,0,30,20,30,0,0,20", "the vertices are collinear", 4, 600.f},
+                      RepairedOutline{"20,30,32,4,1,20,39,20,8,4", "the outline crosses itself", 5, 686.f},
+                      RepairedOutline{"20,0,40,0,40,0,0,30", "two vertices closer", 3, 300.f}));
 
 TEST_F(GameItemTest, NonFiniteNumbersAndEmptySizesFallBack) {
     GameItem* item = Make(Box("Wild_1", 0, 0, 40, 40, "dynamic",
