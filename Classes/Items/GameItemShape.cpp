@@ -1,5 +1,6 @@
 // The item's fixture: its outline from the shape properties, checked before Box2D sees it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -71,6 +72,9 @@ bool GameItem::SetShapeVertices(const std::vector<std::string>& pieces, b2Shape&
         ReportLevelProblem(m_strItemName, "outline rejected (%s); the item gets its box", problem.c_str());
         return false;
     }
+    // A loop collides on the right of its edges only: wound counter-clockwise, that is its outside,
+    // the side a player sees the outline from.
+    if (ShapeCheck::SignedArea2(vertices.data(), count) < 0.0) std::reverse(vertices.begin(), vertices.end());
     static_cast<b2ChainShape&>(shape).CreateLoop(vertices.data(), count);
     return true;
 }

@@ -314,6 +314,32 @@ INSTANTIATE_TEST_SUITE_P(
                       RepairedOutline{"20,30,32,4,1,20,39,20,8,4", "the outline crosses itself", 5, 686.f},
                       RepairedOutline{"20,0,40,0,40,0,0,30", "two vertices closer", 3, 300.f}));
 
+TEST_F(GameItemTest, AClockwiseLoopHoldsWhatFallsOnItFromOutside) {
+    // A ten-cornered ring traced clockwise, 200 points wide; a ball dropped on it must rest on top.
+    std::string ring;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -2.0 * M_PI * i / 10.0;
+        ring += (i ? "," : "") + std::to_string(int(100 + 100 * std::cos(a))) + "," +
+                std::to_string(int(100 + 100 * std::sin(a)));
+    }
+    GameItem* loop = Make(Box("Loop_1", 400, 100, 200, 200, "static", {{"ItemVertice", ring}}));
+    ASSERT_EQ(loop->m_pFixture->GetShape()->GetType(), b2Shape::e_chain);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(400.f / PTM, 300.f / PTM);
+    b2Body* ball = m_ownWorld->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 10.f / PTM;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1.f;
+    fixture.filter = loop->m_pFixture->GetFilterData();  // collides as level items do
+    ball->CreateFixture(&fixture);
+    for (int i = 0; i < 180; ++i) m_ownWorld->Step(1.f / 60.f, 20, 20);
+    EXPECT_GT(ball->GetPosition().y * PTM, 195.f);
+    m_ownWorld->DestroyBody(ball);
+}
+
 TEST_F(GameItemTest, NonFiniteNumbersAndEmptySizesFallBack) {
     GameItem* item = Make(Box("Wild_1", 0, 0, 40, 40, "dynamic",
                               {{"angle", "nan"},
