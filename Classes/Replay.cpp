@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -68,9 +69,13 @@ engine::Vec2 ToPixels(const engine::Vec2& design) {
     return engine::Vec2((r.x * ey.y - ey.x * r.y) / det, (ex.x * r.y - r.x * ex.y) / det);
 }
 
+// The shortest text that reads back as the same float, so a saved replay plays what was recorded.
 std::string Number(float value) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, value);
+        if (std::strtof(text, nullptr) == value) break;
+    }
     return text;
 }
 
@@ -174,9 +179,16 @@ std::string Format(const Script& script) {
         // A tap line names no finger and reads back as finger 0, so only finger 0 is written as taps.
         if (e.phase == Phase::Began && e.id == 0) {
             // Down, then up one frame later at the same place with nothing of that finger between: a tap.
+            // The up must also be the first event of its frame: read back, a tap's up comes before
+            // every other event of the next frame.
+            bool firstOfItsFrame = true;
             for (size_t j = i + 1; j < events.size() && events[j].frame <= e.frame + 1; ++j) {
                 const TouchEvent& f = events[j];
-                if (f.id != e.id || written[j]) continue;
+                if (f.id != e.id || written[j]) {
+                    if (f.frame == e.frame + 1) firstOfItsFrame = false;
+                    continue;
+                }
+                if (!firstOfItsFrame) break;
                 if (f.phase == Phase::Ended && f.frame == e.frame + 1 && std::fabs(f.x - e.x) < TAP_SLACK &&
                     std::fabs(f.y - e.y) < TAP_SLACK) {
                     text += "tap " + std::to_string(e.frame) + " " + Number(e.x) + " " + Number(e.y) + "\n";

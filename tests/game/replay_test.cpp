@@ -58,6 +58,21 @@ TEST(ReplayScriptTest, AQuickTapOfAnotherFingerKeepsItsFinger) {
         EXPECT_EQ(again.events[i].id, script.events[i].id) << i;
         EXPECT_EQ(again.events[i].x, script.events[i].x) << i;
     }
+
+    // Finger 0 lifts after finger 1 in the same frame, at a position that needs all its digits: read
+    // back, the order and the position stay as recorded.
+    Replay::Script order;
+    order.events.push_back({2, Replay::Phase::Began, 0, 100.123456f, 50.f});
+    order.events.push_back({2, Replay::Phase::Began, 1, 700.f, 100.f});
+    order.events.push_back({3, Replay::Phase::Ended, 1, 700.f, 100.f});
+    order.events.push_back({3, Replay::Phase::Ended, 0, 100.123456f, 50.f});
+    ASSERT_TRUE(Replay::Parse(Replay::Format(order), again, error)) << error;
+    ASSERT_EQ(again.events.size(), order.events.size());
+    for (size_t i = 0; i < order.events.size(); ++i) {
+        EXPECT_EQ(again.events[i].id, order.events[i].id) << i;
+        EXPECT_EQ(again.events[i].phase, order.events[i].phase) << i;
+        EXPECT_EQ(again.events[i].x, order.events[i].x) << i;
+    }
 }
 
 TEST(ReplayScriptTest, DamagedScriptsAreRefusedWithTheLine) {
