@@ -261,13 +261,21 @@ unsigned Player::LastFrame() const {
     return m_script.events.empty() ? 0 : m_script.events.back().frame;
 }
 
-void Player::BeforeFrame() {
+void Player::BeforeFrame(Recorder* recorder) {
     m_clock.Tick();
     engine::Director* director = engine::Director::getInstance();
     while (m_next < m_script.events.size() && m_script.events[m_next].frame <= m_clock.Now()) {
         const TouchEvent& e = m_script.events[m_next++];
         director->queueTouches(static_cast<int>(e.phase), {e.id}, {ToPixels(engine::Vec2(e.x, e.y))});
+        if (recorder) recorder->Record(e.phase, e.id, e.x, e.y);
     }
+}
+
+void Recorder::BeforeFrame() {
+    const bool waiting = m_clock.Now() == 0;
+    m_clock.Tick();
+    if (waiting && m_clock.Now() > 0)
+        SetLevel(GameLevelData::s_CurrentChapter, GameLevelData::s_CurrentLevel);
 }
 
 void Recorder::SetLevel(int world, int level) {
