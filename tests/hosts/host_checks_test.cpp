@@ -103,3 +103,121 @@ TEST(HostRecording, ATwoFingerRecordingReplaysExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace hosttest;
+
+std::string headlessGame(const std::string& args) {
+    return std::string("'") + TA2_HEADLESS_EXE + "' --null-renderer " + args;
+}
+
+int LineCount(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(HostLevelChecks, ALevelThatIsNotShippedIsRefusedWithOneLine) {
+    // World 9 ships no level at all.
+    RunResult r = run(headlessGame("--world 9 --level 2"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(LineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("level 9-2 cannot be loaded"), std::string::npos) << r.err;
+
+    TempDir dir;
+    std::ofstream(dir.file("nine.replay")) << "replay 1\nworld 9\nlevel 3\ntap 10 100 100\n";
+    r = run(headlessGame("--replay '" + dir.file("nine.replay") + "'"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_NE(r.err.find("level 9-3 cannot be loaded"), std::string::npos) << r.err;
+}
+
+TEST(HostLevelChecks, DamagedLevelFilesAreRefusedWithWhatIsWrong) {
+    // A copy of the built assets whose level 1-1 is replaced.
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path built = fs::path(TA2_HEADLESS_EXE).parent_path().parent_path().parent_path() / "assets";
+    ASSERT_TRUE(fs::is_directory(built / "GameData")) << built;
+    const fs::path copy = dir.file("assets");
+    fs::create_directories(copy / "GameData" / "1");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built))
+        if (entry.path().filename() != "GameData")
+            fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+    struct Case {
+        const char* what;
+        std::string data;
+        const char* said;
+    };
+    const std::string good = slurp((built / "GameData" / "1" / "1-1.data").string());
+    const Case cases[] = {{"empty", "", "is empty"},
+                          {"truncated", good.substr(0, good.size() / 2), "is damaged"},
+                          {"damaged", "\x1f\x8b garbage garbage garbage", "is damaged"}};
+    for (const Case& c : cases) {
+        std::ofstream(copy / "GameData" / "1" / "1-1.data", std::ios::binary | std::ios::trunc) << c.data;
+        RunResult r = run(headlessGame("--assets '" + copy.string() + "' --world 1 --level 1"));
+        EXPECT_NE(r.exitCode, 0) << c.what;
+        EXPECT_EQ(LineCount(r.err), 1) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+    }
+}
+
+TEST(HostLevelChecks, AnAssetsFolderThatIsNotTheGamesIsRefusedWithOneLine) {
+    TempDir dir;
+    std::ofstream(dir.file("a-file")) << "x";
+    std::filesystem::create_directories(dir.file("empty"));
+    std::filesystem::create_directories(dir.file("other/pictures"));
+    struct Case {
+        std::string path;
+        const char* said;
+    };
+    const Case cases[] = {{dir.file("a-file"), "is a file"},
+                          {dir.file("empty"), "is empty"},
+                          {dir.file("other"), "does not hold the game's data"},
+                          {dir.file("missing"), "no such folder"}};
+    for (const Case& c : cases) {
+        RunResult r = run(headlessGame("--assets '" + c.path + "' --frames 5"));
+        EXPECT_NE(r.exitCode, 0) << c.path;
+        EXPECT_EQ(LineCount(r.err), 1) << c.path << ": " << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    }
+}
+
+TEST(HostLevelChecks, ARelativeAssetsFolderKeepsTheStringTable) {
+    namespace fs = std::filesystem;
+    const fs::path build = fs::path(TA2_HEADLESS_EXE).parent_path().parent_path().parent_path();
+    // Level 1-3 shows a help text from the string table.
+    RunResult r = run("sh -c \"cd '" + build.string() + "' && '" + TA2_HEADLESS_EXE +
+                      "' --null-renderer --assets assets --world 1 --level 3 --frames 30\"");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("OpenXMLError"), std::string::npos) << r.err;
+    EXPECT_EQ(parseSummary(r.out)["log_errors"], "0") << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace hosttest;
+
+TEST(DesktopHostChecks, BadInputsAreSaidBeforeAnyWindowOpensAndOnlyWhatIsWrong) {
+    TempDir dir;
+    std::ofstream(dir.file("bad.replay")) << "replay 1\nswipe 3 4 5\n";
+    struct Case {
+        std::string args;
+        const char* said;
+    };
+    const Case cases[] = {{"--replay '" + dir.file("missing.replay") + "'", "cannot be read"},
+                          {"--replay '" + dir.file("bad.replay") + "'", "line 2: unknown entry"},
+                          {"--assets '" + dir.file("nowhere") + "'", "no such folder"}};
+    for (const Case& c : cases) {
+        // No display at all: the inputs are checked first, so the display is never the complaint.
+        RunResult r =
+            run(std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + TA2_DESKTOP_EXE + "' " + c.args);
+        EXPECT_NE(r.exitCode, 0) << c.args;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("headless"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("display"), std::string::npos) << r.err;
+        EXPECT_EQ(static_cast<int>(std::count(r.err.begin(), r.err.end(), '\n')), 1) << r.err;
+    }
+}
+
+}  // namespace
