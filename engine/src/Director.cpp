@@ -150,6 +150,12 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (m_nextScene) m_nextScene->release();
     m_nextScene = scene;
+    // Asked for while touches are handed out: the screen that asked hears no more touches, not even
+    // another finger's in the same event or frame.
+    if (m_dispatchingInput) {
+        m_sceneAskedDuringInput = true;
+        m_touchDispatcher->stopDelivering();
+    }
 }
 
 void Director::setNextSceneNow() {
@@ -267,6 +273,8 @@ void Director::dispatchQueuedInput() {
     // Input queued by a handler waits for the next frame.
     std::vector<QueuedInput> queue;
     queue.swap(m_queue);
+    m_dispatchingInput = true;
+    m_sceneAskedDuringInput = false;
     for (const QueuedInput& input : queue) {
         if (input.kind == kBackKey) {
             // A scene on its way out or in does not take the back key.
@@ -275,6 +283,8 @@ void Director::dispatchQueuedInput() {
             }
             continue;
         }
+        // After a screen asked for a scene change, the frame's other touches belong to a leaving scene.
+        if (m_sceneAskedDuringInput) continue;
         std::vector<Touch> touches;
         for (size_t i = 0; i < input.ids.size(); ++i) {
             const Vec2& p = input.pixels[i];
@@ -289,6 +299,8 @@ void Director::dispatchQueuedInput() {
         }
         if (!touches.empty()) m_touchDispatcher->dispatch(static_cast<TouchPhase>(input.kind), touches);
     }
+    m_dispatchingInput = false;
+    m_sceneAskedDuringInput = false;
 }
 
 // ---- services ----
