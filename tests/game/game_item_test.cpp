@@ -2,6 +2,7 @@
 // recursive setters, and the shared behaviours (actions, fire, black hole, teleport, pushes,
 // bubble welds, the end-of-level scatter and respawning).
 #include <cmath>
+#include <ostream>
 #include <typeindex>
 #include <typeinfo>
 
@@ -78,6 +79,11 @@ struct FactoryCase {
     std::type_index expected;
     bool dock;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const FactoryCase& c, std::ostream* os) {
+    *os << c.type << " " << c.name;
+}
 
 class FactoryTest : public GameItemTest, public ::testing::WithParamInterface<FactoryCase> {};
 
@@ -255,6 +261,11 @@ struct BadOutline {
     const char* problem;
 };
 
+// How ctest and failure messages name a case.
+inline void PrintTo(const BadOutline& c, std::ostream* os) {
+    *os << "\"" << c.vertices << "\" (" << c.problem << ")";
+}
+
 class BadOutlineTest : public GameItemTest, public ::testing::WithParamInterface<BadOutline> {};
 
 TEST_P(BadOutlineTest, RejectedOutlineGivesTheBoxAndOneLine) {
@@ -285,6 +296,11 @@ struct RepairedOutline {
     int corners;
     float area;  // square points
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const RepairedOutline& c, std::ostream* os) {
+    *os << "\"" << c.vertices << "\" (" << c.problem << ")";
+}
 
 class RepairedOutlineTest : public GameItemTest, public ::testing::WithParamInterface<RepairedOutline> {};
 
@@ -592,6 +608,11 @@ struct TeleportCase {
     b2Vec2 expectedVelocity;
 };
 
+// How ctest and failure messages name a case.
+inline void PrintTo(const TeleportCase& c, std::ostream* os) {
+    *os << "exit mirror at " << c.angleB << " degrees";
+}
+
 class TeleportTest : public GameItemTest, public ::testing::WithParamInterface<TeleportCase> {};
 
 TEST_P(TeleportTest, LeavesThroughTheMirrorImage) {
@@ -732,6 +753,11 @@ struct DismissCase {
     int strength;
     int low, high;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const DismissCase& c, std::ostream* os) {
+    *os << "strength " << c.strength;
+}
 
 class DismissTest : public GameItemTest, public ::testing::WithParamInterface<DismissCase> {};
 

@@ -2,6 +2,7 @@
 // and its stars, retry and next level, the skip, teardown, joint clean-up and damaged levels.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "BackgroundLayer.h"
 #include "GameUILayer.h"
@@ -131,6 +132,11 @@ struct StarsCase {
     int shots;
     int stars;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const StarsCase& c, std::ostream* os) {
+    *os << c.shots << " shots";
+}
 
 class StarsTest : public GameLayerTest, public ::testing::WithParamInterface<StarsCase> {};
 

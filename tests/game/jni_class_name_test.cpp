@@ -1,6 +1,7 @@
 // The cross-promotion class name the host sets: taken when it is a plain class name in slash form,
 // refused with one log line otherwise (JNI's FindClass aborts on text it cannot read).
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@ struct NameCase {
     std::string name;
     bool taken;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class ClassNameTest : public ::testing::TestWithParam<NameCase> {};
 
