@@ -196,6 +196,10 @@ bool dumpCallback(const engine::CrashDumpDescriptor& descriptor, void* context, 
     return succeeded;
 }
 
+bool CrashDump::IsValidServer(const std::string& server) {
+    return validServer(server);
+}
+
 bool CrashDump::SetServerHost(const std::string& server) {
     if (server.empty()) {
         CRASH_DUMP_SERVER_ADDRESS.clear();

@@ -45,6 +45,7 @@ public:
     // becomes that followed by CRASH_DUMP_SERVER_PATH. Empty clears it. False, and nothing
     // changed, for any other text.
     static bool SetServerHost(const std::string& server);
+    static bool IsValidServer(const std::string& server);
     // At most this many archives are kept; the oldest go first.
     static size_t s_nMaxArchives;
     // Seconds for the connection and for the whole transfer.

@@ -359,11 +359,12 @@ TEST_F(CrashDumpTest, ServerSettingTakesOnlyAServer) {
 // ---- real crashes ----
 
 volatile int* g_nowhere = nullptr;
+volatile bool g_deeper = true;
 
 int deepen(volatile char* previous) {
     volatile char frame[512];
     frame[0] = *previous;
-    return deepen(frame) + frame[1];
+    return g_deeper ? deepen(frame) + frame[1] : 0;
 }
 
 void crashBy(int kind) {
