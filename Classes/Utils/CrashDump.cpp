@@ -268,8 +268,9 @@ void CrashDump::CheckCrashDump(const std::string& dir) {
 void CrashDump::ZipCrashDump() {
     std::vector<std::string> dumps;
     dumps.swap(s_CrashDumpFileNames);
+    // Not cut short at exit: compressing takes moments, and a minidump is only deleted once its
+    // archive is complete.
     for (const std::string& dump : dumps) {
-        if (g_stopping) break;  // the process ends; the minidumps stay for the next start
         const std::string archive = ArchivePathFor(dump, s_DeviceType, s_AndroidVersion, s_AppVersion);
         // A minidump whose archive was made before (the process ended between the two steps) is
         // not compressed and sent a second time.

@@ -110,6 +110,8 @@ void addGameSummary(JsonLine& summary) {
 }
 
 void finishContent() {
+    // A scripted run ends only after the crash-report upload it started (at most its time-out).
+    CrashDump::WaitForUpload();
     if (s_temporaryWritable.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(s_temporaryWritable, ec);
