@@ -289,6 +289,14 @@ MachineState writeRegisters(DumpWriter& w, const ucontext_t* uc) {
 
 // ---- backtrace ----
 
+// The stack window and the frame records are read as raw memory, red zones of other frames
+// included: not for the address checker's eyes.
+#if defined(__clang__) || defined(__GNUC__)
+#define TA2_RAW_MEMORY __attribute__((no_sanitize_address))
+#else
+#define TA2_RAW_MEMORY
+#endif
+
 void writeFrame(DumpWriter& w, int index, uintptr_t pc) {
     w.text("  #");
     w.dec(index);
@@ -297,7 +305,8 @@ void writeFrame(DumpWriter& w, int index, uintptr_t pc) {
     w.byte('\n');
 }
 
-void writeBacktrace(DumpWriter& w, ucontext_t* uc, const MachineState& state, const Region& stack) {
+TA2_RAW_MEMORY void writeBacktrace(DumpWriter& w, ucontext_t* uc, const MachineState& state,
+                                   const Region& stack) {
 #if defined(TA2_UNWIND_WITH_LIBUNWIND)
     (void)state;
     (void)stack;
@@ -331,7 +340,7 @@ void writeBacktrace(DumpWriter& w, ucontext_t* uc, const MachineState& state, co
 #endif
 }
 
-void writeStackWindow(DumpWriter& w, uintptr_t sp, const Region& stack) {
+TA2_RAW_MEMORY void writeStackWindow(DumpWriter& w, uintptr_t sp, const Region& stack) {
     if (!stack.readable || sp < stack.start || sp >= stack.end) {
         w.text("stack (not readable)\n");
         return;

@@ -162,6 +162,8 @@ public final class FullHostTest {
 
         Check.step("crash reports at start", () -> {
             Check.eq(1, Probe.crashReportsWaiting(), "the minidump left before the start is listed");
+            for (String getter : new String[] {"getDeviceType", "getAndroidVersion", "getAppVersion"})
+                Check.contains(host.calls(), getter, "the archive's texts are asked for on the game's thread");
             Check.eq(true, new java.io.File(System.getProperty("ta2.writable"), "crash-1-1.dmp").isFile(),
                      "and not compressed at start");
         });
