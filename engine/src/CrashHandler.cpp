@@ -449,8 +449,7 @@ void onSignal(int sig, siginfo_t* info, void* context) {
     CrashDumpDescriptor descriptor;
     descriptor.path = path;
     descriptor.signal = sig;
-    if (CrashDumpCallback callback = g_callback.load())
-        callback(descriptor, g_context.load(), written && fd >= 0);
+    if (CrashDumpCallback callback = g_callback.load()) callback(descriptor, g_context.load(), written);
     g_state.store(2);
     giveBack(sig, info);
     errno = savedErrno;
