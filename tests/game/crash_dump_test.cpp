@@ -17,9 +17,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CrashDump.h"
+#include "JniUtils.h"
 #include "crash_report_server.h"
 #include "engine/FileUtils.h"
 #include "gtest/gtest.h"
@@ -178,6 +180,45 @@ TEST_F(CrashDumpTest, ArchivesAreMadeOnTheUploadThreadAndTheMinidumpsGo) {
     EXPECT_EQ(names(), (std::set<std::string>{a, b}));
     EXPECT_EQ(gunzip(readFile(dir + a)), first);
     EXPECT_EQ(gunzip(readFile(dir + b)), second);
+}
+
+// Answers the version and device questions and notes the thread of every call.
+class TextHost : public JniUtils::HostBridge {
+public:
+    std::vector<std::thread::id> threads;
+    void callStaticVoid(const std::string&, const std::string&, const std::string&) override { note(); }
+    void callStaticVoidInts(const std::string&, const std::string&, const std::string&,
+                            const std::vector<int>&) override {
+        note();
+    }
+    void callStaticVoidStrings(const std::string&, const std::string&, const std::string&,
+                               const std::vector<std::string>&) override {
+        note();
+    }
+    std::string callStaticString(const std::string&, const std::string& method, const std::string&) override {
+        note();
+        return method == "getDeviceType" ? "Tablet 10\"" : method == "getAndroidVersion" ? "13" : "2.0/beta";
+    }
+    void callMoreExchange(const std::string&, const std::string&) override { note(); }
+
+private:
+    void note() { threads.push_back(std::this_thread::get_id()); }
+};
+
+TEST_F(CrashDumpTest, TheHostIsAskedOnTheMainThreadOnly) {
+    TextHost host;
+    JniUtils::HostBridge* previous = JniUtils::GetHostBridge();
+    JniUtils::SetHostBridge(&host);
+    writeFile(dir + "crash-10-1.dmp", "one");
+    writeFile(dir + "crash-10-2.dmp", "two");
+    CrashDump::InitCrashDump();
+    while (CrashDump::HasReportsWaiting()) uploadOnce();
+    JniUtils::SetHostBridge(previous);
+
+    EXPECT_EQ(host.threads, std::vector<std::thread::id>(3, std::this_thread::get_id()))
+        << "the three texts, asked once, at start";
+    EXPECT_EQ(names(), (std::set<std::string>{"crash-10-1=Tablet_10_=13=2.0_beta=.stzip",
+                                              "crash-10-2=Tablet_10_=13=2.0_beta=.stzip"}));
 }
 
 TEST_F(CrashDumpTest, AFullDiskLosesNoMinidump) {
