@@ -374,8 +374,14 @@ bool writeDump(int fd, int sig, const siginfo_t* info, ucontext_t* uc) {
     w.text(signalName(sig));
     w.text(" code ");
     w.dec(info ? info->si_code : 0);
-    w.text("\naddress ");
-    w.hex(info ? uintptr_t(info->si_addr) : 0);
+    if (info && info->si_code <= 0) {
+        // Sent by a process (kill, abort): there is no fault address, the sender is known.
+        w.text("\nsender ");
+        w.dec(info->si_pid);
+    } else {
+        w.text("\naddress ");
+        w.hex(info ? uintptr_t(info->si_addr) : 0);
+    }
     w.text("\npid ");
     w.dec(getpid());
     w.text(" tid ");

@@ -5,7 +5,8 @@
 //
 // The minidump is a text file: the signal and its code, the fault address, the registers, a
 // backtrace, a raw window of the stack around the stack pointer and the process's memory map
-// (enough to symbolise the backtrace offline). It is written under a temporary name
+// (enough to symbolise the backtrace offline); for a signal sent by a process, the sender instead
+// of the fault address. It is written under a temporary name
 // ("crash-<start>-<pid>.partial") and renamed to "crash-<start>-<pid>.dmp" when complete, so a
 // reader never sees a half-written ".dmp". The handler runs on an alternate signal stack (a stack
 // overflow still gets its report) and uses only async-signal-safe calls: the path, the stack and
