@@ -4,6 +4,7 @@
 #include "LevelProblem.h"
 #include "PropReader.h"
 #include "Ragdoll.h"
+#include "RagdollManager.h"
 #include "SoundManager.h"
 #include "engine/Action.h"
 #include "engine/Sprite.h"
@@ -104,9 +105,12 @@ void Bubble::Blast() {
 
 GameItem* Bubble::HeldItem() const {
     if (m_pContainedItem == nullptr) return nullptr;
-    if (dynamic_cast<Ragdoll*>(m_pContainedItem)) return m_pContainedItem;
+    // Compared by address only: the item may have been deleted since it was caught.
+    for (Ragdoll* ragdoll : RagdollManager::s_ActiveRagdolls)
+        if (ragdoll && static_cast<GameItem*>(ragdoll) == m_pContainedItem) return m_pContainedItem;
     for (const auto& entry : GameLayer::s_GameItems)
-        if (entry.second == m_pContainedItem) return m_pContainedItem;
+        if (entry.second && static_cast<VisioElement*>(m_pContainedItem) == entry.second)
+            return m_pContainedItem;
     return nullptr;
 }
 
