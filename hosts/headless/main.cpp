@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
     summary.add("log_errors", (long long)errorLineCount())
         .add("draw_calls", (long long)stats.drawCalls)
         .add("quads", (long long)stats.quads)
+        .add("textures", (long long)stats.textures)
         .add("renderer", rendererName)
         .add("screenshots", (long long)shotsWritten);
     std::printf("%s\n", summary.str().c_str());

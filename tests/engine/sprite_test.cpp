@@ -31,7 +31,8 @@ void expectPos(const V2F_C4B_T2F& v, float x, float y) {
 
 unsigned drawnQuads(Node* node, NullRenderer& renderer, unsigned* calls = nullptr) {
     renderer.beginFrame(Rect(0, 0, 800, 480), Size(800, 480), Color4F());
-    node->visit(renderer, AffineTransform::identity(), 255);
+    // Well inside the screen: quads wholly off it are not drawn at all.
+    node->visit(renderer, AffineTransform{1.f, 0.f, 0.f, 1.f, 200.f, 120.f}, 255);
     renderer.endFrame();
     if (calls) *calls = renderer.getFrameStats().drawCalls;
     return renderer.getFrameStats().quads;
