@@ -1,11 +1,13 @@
-// Worlds built from randomly damaged property maps: every level builds, steps, passes, skips and
-// tears down without a crash, and no body ever leaves the finite numbers.
+// Worlds built from randomly damaged property maps (with chains, rope nodes and swing items among
+// them): every level builds, steps, passes, skips and tears down without a crash, and no body ever
+// leaves the finite numbers.
 #include <fenv.h>
 #include <random>
 
 #include "Bomb.h"
 #include "MirrorDock.h"
 #include "Ragdoll.h"
+#include "RopeSegment.h"
 #include "play_support.h"
 
 using namespace play_test;
@@ -107,6 +109,11 @@ public:
         if (Chance(10)) props["ItemTransportImmediately"] = "TRUE";
         if (Chance(10)) props["Power"] = std::to_string(Int(0, 500));
         if (Chance(10)) props["Radius"] = std::to_string(Int(0, 20));
+        if (props["ItemType"] == "SwingItem" || Chance(5)) {
+            props["Distance"] = std::to_string(Int(-50, 400));
+            props["Duration"] = std::to_string(Int(-1, 4));
+            props["MovingDirectionAngle"] = std::to_string(Int(-720, 720));
+        }
         for (auto it = props.begin(); it != props.end();) {
             if (it->first != "ItemName" && Chance(8)) {
                 it = props.erase(it);
@@ -145,6 +152,26 @@ public:
         return props;
     }
 
+    // Rope segments with damaged properties, sometimes with a gap, held by joints at their ends
+    // (sometimes one joint too many or too few).
+    void Chain(std::vector<PropMap>& items, std::vector<std::string>& names) {
+        const int first = Int(0, 5), last = first + Int(0, 6);
+        for (int k = first; k <= last; ++k) {
+            if (Chance(10)) continue;
+            PropMap segment = Item(200 + k, names);
+            segment["ItemName"] = "Rope_" + std::to_string(k);
+            if (Chance(60)) segment["angle"] = "90";
+            items.push_back(segment);
+        }
+        const int holds = Chance(70) ? 2 : Int(0, 4);
+        for (int h = 0; h < holds; ++h) {
+            PropMap joint = Joint(300 + h, names);
+            joint["ItemType"] = "b2RevoluteJoint";
+            joint["A"] = "Rope_" + std::to_string(h % 2 ? last : first);
+            items.push_back(joint);
+        }
+    }
+
     std::vector<PropMap> Level() {
         std::vector<PropMap> items;
         std::vector<std::string> names;
@@ -171,6 +198,13 @@ public:
         for (int i = 0; i < count; ++i) items.push_back(Item(i, names));
         const int joints = Int(0, 12);
         for (int i = 0; i < joints; ++i) items.push_back(Joint(i, names));
+        if (Chance(40)) Chain(items, names);
+        if (Chance(30))
+            for (int i = 1; i <= Int(1, 5); ++i) {
+                PropMap node = Item(100 + i, names);
+                node["ItemName"] = "RopeNode_" + std::to_string(i);
+                items.push_back(node);
+            }
         if (Chance(10)) items.push_back({});  // an item with no properties at all
         return items;
     }
@@ -213,6 +247,7 @@ protected:
             }
             if (damage.Chance(3)) item->m_bShouldBeDestroyed = true;
         }
+        if (damage.Chance(40)) RopeSegment::s_nDestoryJointIndex = damage.Int(-3, 12);
     }
 
     static void ExpectFiniteWorld() {
