@@ -42,7 +42,12 @@ Director::Director()
       m_actionManager(std::make_unique<ActionManager>()),
       m_touchDispatcher(std::make_unique<TouchDispatcher>()),
       m_keypadDispatcher(std::make_unique<KeypadDispatcher>()),
-      m_renderer(std::make_unique<NullRenderer>()) {}
+      m_renderer(std::make_unique<NullRenderer>()) {
+    // Room for a frame's worth of input, so that handing touches on allocates nothing.
+    m_queue.reserve(16);
+    m_dispatchingQueue.reserve(16);
+    m_dispatchingTouches.reserve(10);
+}
 
 Director::~Director() = default;
 
@@ -265,8 +270,13 @@ void Director::queueBackKey() {
 void Director::dispatchQueuedInput() {
     if (m_queue.empty()) return;
     // Input queued by a handler waits for the next frame.
-    std::vector<QueuedInput> queue;
+    // The queue being dispatched and the one filling keep their room from frame to frame.
+    std::vector<QueuedInput>& queue = m_dispatchingQueue;
     queue.swap(m_queue);
+    struct ClearAfter {
+        std::vector<QueuedInput>& q;
+        ~ClearAfter() { q.clear(); }
+    } clearAfter{queue};
     for (const QueuedInput& input : queue) {
         if (input.kind == kBackKey) {
             // A scene on its way out or in does not take the back key.
@@ -275,7 +285,8 @@ void Director::dispatchQueuedInput() {
             }
             continue;
         }
-        std::vector<Touch> touches;
+        std::vector<Touch>& touches = m_dispatchingTouches;
+        touches.clear();
         for (size_t i = 0; i < input.ids.size(); ++i) {
             const Vec2& p = input.pixels[i];
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {

@@ -44,9 +44,23 @@ const std::vector<std::string> kItemTypes = {"",
                                              "PulleyGround",
                                              "Wood"};
 
-const std::vector<std::string> kNames = {"Box",        "Wood",   "Ice",   "Stone",   "Web",    "Rope",
-                                         "RopeNode",   "Iron",   "Apple", "Bomb",    "Bubble", "SpringBoard",
-                                         "MirrorDock", "finger", "Crate", "FireBall"};
+const std::vector<std::string> kNames = {"Box",      "Wood",         "Ice",         "Stone",  "Web",
+                                         "Rope",     "RopeNode",     "Iron",        "Apple",  "Bomb",
+                                         "Bubble",   "SpringBoard",  "MirrorDock",  "finger", "Crate",
+                                         "FireBall", "WindMill_174", "WindMill_288"};
+
+// The machines, with what switches and buttons send and the pictures that choose a windmill's outline.
+const std::vector<std::string> kMachineTypes = {"SwitchDock", "ButtonDock", "FanDock", "WindMill",
+                                                "WindMillAxle"};
+const std::vector<std::string> kActions = {"StaticToDynamic",  "Destroy",   "DestroyJoint",
+                                           "TriggerExplosion", "RotateFan", "RotateWindMill",
+                                           "RevertRotation",   "Nothing"};
+const std::vector<std::string> kMachinePictures = {"GameItems/Station/Station_WindMill_288.png",
+                                                   "GameItems/StarrySky/StarrySky_WindMill_174.png",
+                                                   "GameItems/SmallGarden/SmallGarden_WindMill_288.png",
+                                                   "GameItems/Common/FanDock.png",
+                                                   "GameItems/Common/SwitchDock.png",
+                                                   "GameItems/Common/ButtonDock.png"};
 
 const std::vector<std::string> kJointTypes = {"b2RevoluteJoint", "b2DistanceJoint",  "b2WeldJoint",
                                               "b2PulleyJoint",   "b2PrismaticJoint", "b2GearJoint"};
@@ -77,7 +91,9 @@ public:
         const std::string name =
             Pick(kNames) + (Chance(90) ? "_" + std::to_string(Chance(10) ? Int(0, 3) : index) : "");
         names.push_back(name);
-        PropMap props = {{"ItemType", Chance(70) ? "" : Pick(kItemTypes)},
+        PropMap props = {{"ItemType", Chance(12)   ? Pick(kMachineTypes)
+                                      : Chance(70) ? ""
+                                                   : Pick(kItemTypes)},
                          {"ItemName", name},
                          {"x", std::to_string(Int(-200, 1800))},
                          {"y", std::to_string(Int(-100, 900))},
@@ -107,6 +123,18 @@ public:
         if (Chance(10)) props["ItemTransportImmediately"] = "TRUE";
         if (Chance(10)) props["Power"] = std::to_string(Int(0, 500));
         if (Chance(10)) props["Radius"] = std::to_string(Int(0, 20));
+        if (Chance(15)) {
+            props["ItemAction"] = Pick(kActions);
+            props["ItemActionTarget"] = (names.empty() ? std::string("Nobody") : Pick(names)) +
+                                        ",ApplyImpulse;" + Pick(kGarbage) + ";2,Joint_1,FanDock_" +
+                                        std::to_string(Int(0, 3));
+        }
+        if (Chance(15)) props["ItemRotating"] = Chance(70) ? "TRUE" : Pick(kGarbage);
+        if (Chance(15))
+            props["ItemRotateDirection"] = Chance(40) ? "CW" : Chance(60) ? "CCW" : Pick(kGarbage);
+        if (Chance(10)) props["Distance"] = Chance(80) ? std::to_string(Int(0, 30)) : Pick(kGarbage);
+        if (Chance(10)) props["ItemCanBeRepeatedlyPressed"] = Chance(50) ? "FALSE" : Pick(kGarbage);
+        if (Chance(10)) props["ItemResource"] = Pick(kMachinePictures);
         for (auto it = props.begin(); it != props.end();) {
             if (it->first != "ItemName" && Chance(8)) {
                 it = props.erase(it);
@@ -200,11 +228,9 @@ protected:
             if (damage.Chance(5) && !mirrors.empty())
                 item->Transport(damage.Pick(mirrors), damage.Pick(mirrors));
             if (damage.Chance(3) && !items.empty())
-                item->TriggerAction(
-                    damage.Pick(std::vector<std::string>{"StaticToDynamic", "Destroy", "DestroyJoint",
-                                                         "TriggerExplosion", "RotateFan"}),
-                    damage.Pick(items)->m_strItemName + ",ApplyImpulse;" + damage.Pick(kGarbage) +
-                        ";3,Joint_1,Joint_2");
+                item->TriggerAction(damage.Pick(kActions), damage.Pick(items)->m_strItemName +
+                                                               ",ApplyImpulse;" + damage.Pick(kGarbage) +
+                                                               ";3,Joint_1,Joint_2");
             if (damage.Chance(3)) {
                 Bomb* bomb = nullptr;
                 for (GameItem* other : items)
