@@ -157,4 +157,6 @@ private:
     b2World* m_pOwnWorld;
     JointRegistryListener* m_pJointRegistryListener;
     std::set<const b2Body*> m_ReportedBrokenBodies;
+    // The elements one frame updates, kept between frames so the list costs no allocation.
+    std::vector<std::pair<std::string, VisioElement*>> m_vFrameElements;
 };

@@ -169,6 +169,11 @@ void ResourceManager::switchScene(SceneType scene) {
     textures->removeUnusedTextures();
 
     loaded = getAlreadyLoadedPlists();
+    // The pictures of the new sheets are decoded together first; the sheets then find them loaded.
+    std::vector<std::string> pictures;
+    for (const std::string& sheet : needed)
+        if (!Utils::IsStringInVector(sheet, loaded)) pictures.push_back(Utils::plistFileNameToPNG(sheet));
+    textures->addImages(pictures);
     for (const std::string& sheet : needed) {
         if (Utils::IsStringInVector(sheet, loaded)) continue;
         frames->addSpriteFramesWithFile(sheet);

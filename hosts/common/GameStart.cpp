@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CrashDump.h"
 #include "GameApplication.h"
 #include "GameConstants.h"
 #include "GameLevelData.h"
@@ -133,6 +134,10 @@ void startContent(const HostOptions& options) {
     setSceneNamer(gameSceneName);
     // A desktop or headless run starts with its window in front; the desktop reports changes later.
     JniUtils::WindowFocusChanged(true);
+    // Crash reports: minidumps of this run land in the writable directory, earlier ones go out
+    // from the cover.
+    if (!options.crashReportServer.empty()) CrashDump::SetServerHost(options.crashReportServer);
+    GameApplication::SetCrashHandlerInstaller([] { CrashDump::InitCrashDump(); });
     Size frame = Director::getInstance()->getFrameSize();
     GameApplication::NativeInit(int(frame.width), int(frame.height));
 }
@@ -149,6 +154,8 @@ void addGameSummary(JsonLine& summary) {
 }
 
 void finishContent() {
+    // A scripted run ends only after the crash-report upload it started (at most its time-out).
+    CrashDump::WaitForUpload();
     if (s_temporaryWritable.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(s_temporaryWritable, ec);

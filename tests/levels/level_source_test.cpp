@@ -5,6 +5,8 @@
 
 #include <zlib.h>
 
+#include <map>
+
 #include "LevelSource.h"
 
 namespace {
@@ -79,6 +81,79 @@ TEST(LevelSourceTest, PackedLevelIsTheLoadersXmlInAZlibStream) {
                          reinterpret_cast<const Bytef*>(packed.data()), static_cast<uLong>(packed.size())),
               Z_OK);
     EXPECT_EQ(back, xml);
+}
+
+// Sources kept in memory, read through the parser's reader as if they were files.
+struct Sources {
+    std::map<std::string, std::string> files;
+    levelpacker::SourceReader Reader() const {
+        return [this](const std::string& path, std::string& text) {
+            auto it = files.find(path);
+            if (it == files.end()) return false;
+            text = it->second;
+            return true;
+        };
+    }
+};
+
+TEST(LevelSourceTest, IncludedTemplatesAndItemsAreAmendedInPlace) {
+    Sources s;
+    s.files["levels/themes/garden.theme"] =
+        "define hills ItemType=VisioElement width=400\n"
+        "Sky_1 ItemType=VisioElement x=400 y=240\n"
+        "Hills_1 use=hills x=-60 y=-25\n";
+    s.files["levels/1-9.level"] =
+        "LevelConfig 3StarRagdolls=1\n"
+        "include themes/garden.theme\n"
+        "Hills_1 x=10 ItemZOrder=1\n"
+        "Hills_2 use=hills x=300\n";
+    std::vector<Item> items;
+    std::string error;
+    ASSERT_TRUE(levelpacker::ParseLevelFile("levels/1-9.level", items, error, s.Reader())) << error;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(Value(items[1], "ItemName"), "Sky_1");
+    EXPECT_EQ(items[1].file, "levels/themes/garden.theme");
+    EXPECT_EQ(items[1].line, 2);
+    const Item& hills = items[2];  // keeps its place, its keys their order
+    EXPECT_EQ(Value(hills, "ItemName"), "Hills_1");
+    EXPECT_EQ(Value(hills, "x"), "10");
+    EXPECT_EQ(Value(hills, "y"), "-25");
+    EXPECT_EQ(hills.properties[3].first, "x");
+    EXPECT_EQ(hills.properties.back().first, "ItemZOrder");
+    ASSERT_EQ(hills.amendments.size(), 1u);
+    EXPECT_EQ(hills.amendments[0], std::make_pair(std::string("levels/1-9.level"), 3));
+    EXPECT_EQ(Value(items[3], "width"), "400");  // the theme's template
+}
+
+TEST(LevelSourceTest, IncludeMistakesNameTheirFileAndLine) {
+    struct Case {
+        const char* level;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"include themes/none.theme\n", "levels/1-9.level:1: \"themes/none.theme\" cannot be read"},
+        {"include ../outside.theme\n", "stays below the level's directory"},
+        {"include /etc/passwd\n", "relative to the level"},
+        {"include\n", "takes one file"},
+        {"include themes/loop.theme\n", "includes itself"},
+        {"include themes/bad.theme\n", "levels/themes/bad.theme:2: \"y\" is not key=value"},
+        {"Sky_1 x=1\ninclude themes/sky.theme\n", "\"Sky_1\" is already there"},
+    };
+    Sources s;
+    s.files["levels/themes/loop.theme"] = "include loop.theme\n";
+    s.files["levels/themes/bad.theme"] = "# broken\nA_1 ItemType=X x=1 y\n";
+    s.files["levels/themes/sky.theme"] = "Sky_1 x=2\n";
+    for (const Case& c : cases) {
+        s.files["levels/1-9.level"] = c.level;
+        std::vector<Item> items;
+        std::string error;
+        EXPECT_FALSE(levelpacker::ParseLevelFile("levels/1-9.level", items, error, s.Reader())) << c.level;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.level << " -> " << error;
+    }
+    std::vector<Item> items;
+    std::string error;
+    EXPECT_FALSE(levelpacker::ParseLevelSource("include themes/garden.theme\n", items, error));
+    EXPECT_NE(error.find("only a level file"), std::string::npos) << error;
 }
 
 }  // namespace

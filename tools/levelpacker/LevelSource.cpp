@@ -2,7 +2,9 @@
 
 #include <zlib.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 
 #include "engine/Plist.h"
 
@@ -50,11 +52,45 @@ bool SplitWords(const std::string& text, std::vector<std::string>& words, std::s
     return true;
 }
 
-}  // namespace
+using Properties = std::vector<std::pair<std::string, std::string>>;
 
-bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::string& error) {
-    items.clear();
-    std::map<std::string, std::vector<std::pair<std::string, std::string>>> templates;
+// Includes deeper than this are a loop or a mistake.
+const int MAX_INCLUDE_DEPTH = 8;
+
+struct Parser {
+    std::map<std::string, Properties> templates;
+    std::vector<Item>* items = nullptr;
+    SourceReader reader;
+    std::vector<std::string> open;  // the files being read, outermost first
+
+    bool Text(const std::string& text, const std::string& file, std::string& error);
+};
+
+std::string Where(const std::string& file, int line) {
+    return (file.empty() ? "line " : file + ":") + std::to_string(line) + ": ";
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Empty when an include path is one a level may use, else what is wrong with it.
+std::string IncludePathProblem(const std::string& path) {
+    if (path.empty()) return "\"include\" needs a file";
+    if (path[0] == '/') return "\"" + path + "\": an include path is relative to the level";
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        if (slash == std::string::npos) slash = path.size();
+        if (path.compare(from, slash - from, "..") == 0 && slash - from == 2)
+            return "\"" + path + "\": an include path stays below the level's directory";
+        from = slash + 1;
+    }
+    return std::string();
+}
+
+bool Parser::Text(const std::string& text, const std::string& file, std::string& error) {
     std::vector<Pending> entries;
     size_t start = 0;
     int number = 0;
@@ -75,14 +111,14 @@ bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::st
         }
         std::vector<std::string> words;
         if (!SplitWords(line, words, error)) {
-            error = "line " + std::to_string(number) + ": " + error;
+            error = Where(file, number) + error;
             return false;
         }
         if (words.empty()) continue;
         const bool continued = line[0] == ' ' || line[0] == '\t';
         if (continued) {
             if (entries.empty()) {
-                error = "line " + std::to_string(number) + ": an indented line needs an item above it";
+                error = Where(file, number) + "an indented line needs an item above it";
                 return false;
             }
             entries.back().words.insert(entries.back().words.end(), words.begin(), words.end());
@@ -92,18 +128,37 @@ bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::st
         if (end == text.size()) break;
     }
 
+    std::vector<std::string> namesHere;  // items written in this file
     for (const Pending& entry : entries) {
         const std::vector<std::string>& w = entry.words;
         auto fail = [&](const std::string& what) {
-            error = "line " + std::to_string(entry.line) + ": " + what;
+            error = Where(file, entry.line) + what;
             return false;
         };
+        if (w[0] == "include") {
+            if (w.size() != 2) return fail("\"include\" takes one file");
+            const std::string problem = IncludePathProblem(w[1]);
+            if (!problem.empty()) return fail(problem);
+            if (file.empty()) return fail("only a level file can include another");
+            const std::string path = DirectoryOf(file) + w[1];
+            for (const std::string& o : open)
+                if (o == path) return fail("\"" + w[1] + "\" includes itself");
+            if (open.size() >= size_t(MAX_INCLUDE_DEPTH)) return fail("includes nest too deep");
+            std::string included;
+            if (!reader(path, included)) return fail("\"" + w[1] + "\" cannot be read");
+            open.push_back(path);
+            const bool ok = Text(included, path, error);
+            open.pop_back();
+            if (!ok) return false;
+            continue;
+        }
         const bool define = w[0] == "define";
         size_t first = define ? 2 : 1;
         if (define && w.size() < 2) return fail("\"define\" needs a name");
         if (w[0].find('=') != std::string::npos) return fail("an item starts with its name");
         Item item;
         item.line = entry.line;
+        item.file = file;
         if (!define) item.properties.emplace_back("ItemName", w[0]);
         if (!define && w.size() > 1 && w[1].find('=') == std::string::npos) {
             item.properties.emplace_back("ItemType", w[1]);
@@ -134,11 +189,58 @@ bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::st
             templates[w[1]] = item.properties;
             continue;
         }
-        for (const Item& other : items)
-            if (other.properties[0].second == w[0]) return fail("\"" + w[0] + "\" is already there");
-        items.push_back(item);
+        for (const std::string& name : namesHere)
+            if (name == w[0]) return fail("\"" + w[0] + "\" is already there");
+        namesHere.push_back(w[0]);
+        Item* included = nullptr;
+        for (Item& other : *items)
+            if (other.properties[0].second == w[0]) included = &other;
+        if (included != nullptr) {
+            for (const std::string& o : open)
+                if (o == included->file)
+                    return fail("\"" + w[0] + "\" is already there (" + Where(o, included->line) + "...)");
+            // The item came from an include that is read by now: amend it.
+            for (size_t i = 1; i < item.properties.size(); ++i)
+                Set(included->properties, item.properties[i].first, item.properties[i].second);
+            included->amendments.emplace_back(file, entry.line);
+            continue;
+        }
+        items->push_back(item);
     }
     return true;
+}
+
+bool ReadFromDisk(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    text = all.str();
+    return true;
+}
+
+}  // namespace
+
+bool ParseLevelSource(const std::string& text, std::vector<Item>& items, std::string& error) {
+    items.clear();
+    Parser parser;
+    parser.items = &items;
+    return parser.Text(text, std::string(), error);
+}
+
+bool ParseLevelFile(const std::string& path, std::vector<Item>& items, std::string& error,
+                    const SourceReader& reader) {
+    items.clear();
+    Parser parser;
+    parser.items = &items;
+    parser.reader = reader ? reader : SourceReader(ReadFromDisk);
+    std::string text;
+    if (!parser.reader(path, text)) {
+        error = path + ": cannot be read";
+        return false;
+    }
+    parser.open.push_back(path);
+    return parser.Text(text, path, error);
 }
 
 std::string WriteLevelXml(const std::vector<Item>& items) {

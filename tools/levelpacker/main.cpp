@@ -11,15 +11,6 @@
 
 namespace {
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
-}
-
 bool WriteFile(const std::string& path, const std::string& data) {
     const std::string temporary = path + ".part";
     {
@@ -44,15 +35,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string source = argv[first], output = argv[first + 1];
-    std::string text;
-    if (!ReadFile(source, text)) {
-        std::fprintf(stderr, "%s: cannot be read\n", source.c_str());
-        return 1;
-    }
     std::vector<levelpacker::Item> items;
     std::string error;
-    if (!levelpacker::ParseLevelSource(text, items, error)) {
-        std::fprintf(stderr, "%s: %s\n", source.c_str(), error.c_str());
+    if (!levelpacker::ParseLevelFile(source, items, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     std::string data = levelpacker::WriteLevelXml(items);

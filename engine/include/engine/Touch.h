@@ -4,6 +4,8 @@
 // callback, then gets that touch's moves and end; a swallowing claimer hides the touch from every
 // later handler. Multi-touch handlers then get the touches nobody swallowed.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Types.h"
@@ -46,6 +48,8 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class TouchDispatcher {
 public:
+    TouchDispatcher();
+    ~TouchDispatcher();
     void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
     void addMultiTouchDelegate(MultiTouchDelegate* delegate, int priority);
     // Safe to call from inside a callback; the delegate gets no further events. Either the delegate
@@ -101,6 +105,28 @@ private:
     unsigned m_nextOrder = 0;
     bool m_dispatchEvents = true;
     int m_dispatching = 0;
+
+    // Room for one dispatch's lists, kept between events so that a touch costs no allocation. A
+    // handler may dispatch again from inside a dispatch: each depth has its own.
+    struct Scratch {
+        Scratch();
+        std::vector<Touch> event, stale;
+        std::vector<unsigned> targeted, multi;
+        std::vector<std::pair<int, unsigned>> keyed;
+        std::vector<char> swallowed;
+        std::vector<Touch*> rest;
+    };
+    struct ScratchLevel {
+        explicit ScratchLevel(TouchDispatcher& d) : owner(d), depth(d.m_scratchDepth++) {}
+        ~ScratchLevel() { --owner.m_scratchDepth; }
+        ScratchLevel(const ScratchLevel&) = delete;
+        ScratchLevel& operator=(const ScratchLevel&) = delete;
+        Scratch& get();
+        TouchDispatcher& owner;
+        size_t depth;
+    };
+    std::vector<std::unique_ptr<Scratch>> m_scratch;
+    size_t m_scratchDepth = 0;
     bool m_stopDelivering = false;
 };
 
