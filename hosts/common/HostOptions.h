@@ -31,6 +31,9 @@ struct HostOptions {
     std::vector<ScheduledTap> taps;     // headless
     std::vector<unsigned> backPresses;  // headless: frames the back key is pressed in
     bool nullRenderer = false;          // headless
+    // Headless: taps of one or two fingers at random places and random frames, from this seed
+    // (0: none). The game's own random sequence is not touched, so a seed replays the same run.
+    unsigned randomTapSeed = 0;
     bool checkDisplay = false;          // desktop
     bool help = false;
 
