@@ -497,6 +497,9 @@ void BigLevelSelectionLayer::FrameOkCallBack(engine::Ref* sender) {
         AddStarCounter(world - 1);
         UpdateFirstLockedWorld();
         ScreenUtils::PlayButtonSound();
+    } else if (world > 1 && world < m_nWorldCount && !IsWorldOpen(world)) {
+        // Too few coins: the dialog closes as before, and the coins on hand say why.
+        ScreenUtils::ShakeForTooFewCoins(m_pCoinLabel);
     }
     if (m_bWarningShowing) RemoveWarningFrame();
 }

@@ -7,6 +7,7 @@
 #include "GameConstants.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
 #include "SmallLevelSelectionLayer.h"
 #include "menu_screens_support.h"
@@ -139,6 +140,7 @@ TEST_F(WorldSelectionTest, BuyingTheNextWorld) {
         ASSERT_TRUE(map->IsWarningShowing());
         EXPECT_EQ(findShowing(dialog(map), "costWarning.png").size(), 1u);
         EXPECT_EQ(labelText(dialog(map)), ":480");
+        audio()->clearRequests();
         tap(c.pressOk ? inDialog(map, 119, 65) : inDialog(map, 325, 65));
 
         EXPECT_FALSE(map->IsWarningShowing());
@@ -166,6 +168,11 @@ TEST_F(WorldSelectionTest, BuyingTheNextWorld) {
             EXPECT_TRUE(host.events.empty());
             EXPECT_TRUE(shows(map->GetWorldExtra(2)->getNormalImage(), "need.png"));
         }
+        // Only a refusal for want of coins shakes the coins on hand, with the rebound sound.
+        const bool refused = c.pressOk && !c.bought;
+        EXPECT_EQ(map->GetCoinLabel()->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG) != nullptr, refused);
+        const std::vector<std::string>& sounds = audio()->requests();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "playEffect Sounds/sound_rebound.ogg"), refused ? 1 : 0);
     }
 }
 
