@@ -1,0 +1,118 @@
+// Same input, same game: a shipped level's solution played twice moves every body alike in every
+// frame (positions, angles and velocities, bit for bit), whether it is drawn by the null renderer or
+// by GLES 2, and the solver's worker processes give the same run the same result whatever they ran
+// before.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Simulation.h"
+#include "WorkerPool.h"
+#include "engine/GLES2Renderer.h"
+#include "engine/OffscreenGL.h"
+#include "level_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLevelDir = std::string(TA2_SOURCE_DIR) + "/assets/levels";
+const std::string kAssetDir = std::string(TA2_BINARY_DIR) + "/assets";
+const unsigned kMaxFrames = 60 * 60;
+
+Replay::Script Solution(const level_test::ShippedLevel& level) {
+    Replay::Script script;
+    std::string error;
+    EXPECT_TRUE(Replay::Load(kLevelDir + "/" + level.name + ".replay", script, error)) << error;
+    return script;
+}
+
+// The world's hash after every frame of a run of the level's solution.
+std::vector<uint64_t> FrameHashes(const level_test::ShippedLevel& level, const Replay::Script& script,
+                                  std::unique_ptr<engine::Renderer> renderer = nullptr) {
+    std::vector<uint64_t> hashes;
+    const level_test::Outcome outcome = level_test::RunLevel(
+        level.world, level.level, script, kAssetDir, kMaxFrames, 30,
+        [&](unsigned) { hashes.push_back(solver::WorldHash()); }, false, std::move(renderer));
+    EXPECT_TRUE(outcome.passed) << level.name;
+    return hashes;
+}
+
+// The first frame at which two runs differ, or 0 when they are alike.
+size_t FirstDifference(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b) {
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (i >= a.size() || i >= b.size() || a[i] != b[i]) return i + 1;
+    return 0;
+}
+
+class LevelDeterminismTest : public ::testing::TestWithParam<level_test::ShippedLevel> {};
+
+TEST_P(LevelDeterminismTest, TwoRunsMoveAlikeFrameByFrame) {
+    const Replay::Script script = Solution(GetParam());
+    const std::vector<uint64_t> first = FrameHashes(GetParam(), script);
+    const std::vector<uint64_t> second = FrameHashes(GetParam(), script);
+    ASSERT_GT(first.size(), 60u);
+    EXPECT_EQ(FirstDifference(first, second), 0u) << "of " << first.size() << " frames";
+}
+
+TEST_P(LevelDeterminismTest, TheGLRendererMovesNothingDifferently) {
+    std::unique_ptr<engine::OffscreenGL> gl = engine::OffscreenGL::create(800, 480);
+    if (!gl) GTEST_SKIP() << "no offscreen GL context here";
+    const Replay::Script script = Solution(GetParam());
+    auto renderer = std::make_unique<engine::GLES2Renderer>();
+    renderer->setSurfaceSize(800, 480);
+    const std::vector<uint64_t> drawn = FrameHashes(GetParam(), script, std::move(renderer));
+    // The GL objects go while their context is current.
+    engine::Director::getInstance()->setRenderer(std::make_unique<engine::NullRenderer>());
+    gl.reset();
+    const std::vector<uint64_t> plain = FrameHashes(GetParam(), script);
+    ASSERT_GT(plain.size(), 60u);
+    EXPECT_EQ(FirstDifference(drawn, plain), 0u) << "of " << plain.size() << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelDeterminismTest,
+                         ::testing::ValuesIn(level_test::ShippedLevels(kLevelDir)),
+                         [](const ::testing::TestParamInfo<level_test::ShippedLevel>& info) {
+                             return "World" + std::to_string(info.param.world) + "Level" +
+                                    std::to_string(info.param.level);
+                         });
+
+// Each worker runs the jobs in the order they come; a run must not depend on what its process ran
+// before, so the same job gives the same result on any worker, and the same as in this process.
+TEST(SolverDeterminismTest, WorkersAndThisProcessAgreeOnEveryRun) {
+    const std::vector<level_test::ShippedLevel> levels = level_test::ShippedLevels(kLevelDir);
+    ASSERT_GE(levels.size(), 2u);
+    const solver::Job a{levels[0].world, levels[0].level, Solution(levels[0])};
+    const solver::Job b{levels[1].world, levels[1].level, Solution(levels[1])};
+    solver::Job aimless = a;  // the first solution, its taps aimed elsewhere
+    for (Replay::TouchEvent& e : aimless.script.events) e.y -= 40.f;
+    const std::vector<solver::Job> jobs = {a, b, aimless, b, a, aimless, a, b};
+
+    solver::WorkerPool pool(TA2_SOLVER_EXE, kAssetDir, "", 3, true);
+    const std::vector<solver::SimResult> results = pool.Run(jobs);
+    ASSERT_EQ(results.size(), jobs.size());
+
+    char pattern[] = "/tmp/ta2-determinism-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    solver::SimSettings settings;
+    settings.assetDir = kAssetDir;
+    settings.writableDir = std::string(pattern) + "/";
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const solver::SimResult here = solver::Simulate(jobs[i].world, jobs[i].level, jobs[i].script, settings);
+        ASSERT_TRUE(here.started) << i;
+        EXPECT_NE(here.stateHash, 0u);
+        EXPECT_EQ(solver::FormatResult(results[i]), solver::FormatResult(here)) << "job " << i;
+    }
+    EXPECT_TRUE(results[0].passed);
+    EXPECT_NE(results[0].stateHash, results[2].stateHash);
+    std::error_code ignored;
+    fs::remove_all(pattern, ignored);
+}
+
+}  // namespace
