@@ -113,7 +113,10 @@ std::vector<std::vector<engine::Vec2>> Flights(const PreviewRequest& r) {
     return flights;
 }
 
-// Zooms the play layer (and the scenery behind it) so that the overview area fills the screen.
+// Zooms the play layer so that the overview area fills the picture, centred on it, and the scenery
+// behind with it, so that scenery and play field stand as they do at the start of the level (a
+// player's pinch would move the scenery by a fifth only). What lies outside the overview area, which
+// no player sees, stays black.
 void ShowOverview(GameLayer* layer) {
     engine::Vec2 low = layer->m_ptOverviewMin, high = layer->m_ptOverviewMax;
     if (!(high.x > low.x) || !(high.y > low.y)) {
