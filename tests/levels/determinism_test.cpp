@@ -88,29 +88,36 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelDeterminismTest,
 TEST(SolverDeterminismTest, WorkersAndThisProcessAgreeOnEveryRun) {
     const std::vector<level_test::ShippedLevel> levels = level_test::ShippedLevels(kLevelDir);
     ASSERT_GE(levels.size(), 2u);
-    const solver::Job a{levels[0].world, levels[0].level, Solution(levels[0])};
-    const solver::Job b{levels[1].world, levels[1].level, Solution(levels[1])};
-    solver::Job aimless = a;  // the first solution, its taps aimed elsewhere
+    // Every solution, then all again the other way round, so that each follows different runs.
+    std::vector<solver::Job> jobs;
+    for (const level_test::ShippedLevel& level : levels) jobs.push_back({level.world, level.level, Solution(level)});
+    for (size_t i = levels.size(); i-- > 0;) jobs.push_back(jobs[i]);
+    solver::Job aimless = jobs[0];  // the first solution, its taps aimed elsewhere
     for (Replay::TouchEvent& e : aimless.script.events) e.y -= 40.f;
-    const std::vector<solver::Job> jobs = {a, b, aimless, b, a, aimless, a, b};
+    jobs.push_back(aimless);
 
     solver::WorkerPool pool(TA2_SOLVER_EXE, kAssetDir, "", 3, true);
     const std::vector<solver::SimResult> results = pool.Run(jobs);
     ASSERT_EQ(results.size(), jobs.size());
+    const size_t n = levels.size();
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(results[i].passed) << levels[i].name;
+        EXPECT_NE(results[i].stateHash, 0u);
+        EXPECT_EQ(solver::FormatResult(results[i]), solver::FormatResult(results[2 * n - 1 - i]))
+            << levels[i].name;
+    }
+    EXPECT_NE(results[0].stateHash, results.back().stateHash);
 
+    // And in this process.
     char pattern[] = "/tmp/ta2-determinism-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     solver::SimSettings settings;
     settings.assetDir = kAssetDir;
     settings.writableDir = std::string(pattern) + "/";
-    for (size_t i = 0; i < jobs.size(); ++i) {
+    for (size_t i : {size_t(0), 2 * n}) {
         const solver::SimResult here = solver::Simulate(jobs[i].world, jobs[i].level, jobs[i].script, settings);
-        ASSERT_TRUE(here.started) << i;
-        EXPECT_NE(here.stateHash, 0u);
         EXPECT_EQ(solver::FormatResult(results[i]), solver::FormatResult(here)) << "job " << i;
     }
-    EXPECT_TRUE(results[0].passed);
-    EXPECT_NE(results[0].stateHash, results[2].stateHash);
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
 }
