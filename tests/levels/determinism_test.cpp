@@ -83,41 +83,42 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelDeterminismTest,
                                     std::to_string(info.param.level);
                          });
 
-// Each worker runs the jobs in the order they come; a run must not depend on what its process ran
-// before, so the same job gives the same result on any worker, and the same as in this process.
+// A worker runs job after job; a run must not depend on what its process ran before. One worker
+// plays every solution, a run of another shot count, and every solution again; three workers play
+// them at once; this process plays the first: every run of a solution gives the same result.
 TEST(SolverDeterminismTest, WorkersAndThisProcessAgreeOnEveryRun) {
     const std::vector<level_test::ShippedLevel> levels = level_test::ShippedLevels(kLevelDir);
     ASSERT_GE(levels.size(), 2u);
-    // Every solution, then all again the other way round, so that each follows different runs.
     std::vector<solver::Job> jobs;
     for (const level_test::ShippedLevel& level : levels) jobs.push_back({level.world, level.level, Solution(level)});
-    for (size_t i = levels.size(); i-- > 0;) jobs.push_back(jobs[i]);
     solver::Job aimless = jobs[0];  // the first solution, its taps aimed elsewhere
     for (Replay::TouchEvent& e : aimless.script.events) e.y -= 40.f;
-    jobs.push_back(aimless);
+    std::vector<solver::Job> twice = jobs;
+    twice.push_back(aimless);
+    twice.insert(twice.end(), jobs.begin(), jobs.end());
 
-    solver::WorkerPool pool(TA2_SOLVER_EXE, kAssetDir, "", 3, true);
-    const std::vector<solver::SimResult> results = pool.Run(jobs);
-    ASSERT_EQ(results.size(), jobs.size());
-    const size_t n = levels.size();
+    const size_t n = jobs.size();
+    solver::WorkerPool one(TA2_SOLVER_EXE, kAssetDir, "", 1, true);
+    const std::vector<solver::SimResult> after = one.Run(twice);
+    solver::WorkerPool three(TA2_SOLVER_EXE, kAssetDir, "", 3, true);
+    const std::vector<solver::SimResult> spread = three.Run(jobs);
+    ASSERT_EQ(after.size(), 2 * n + 1);
+    ASSERT_EQ(spread.size(), n);
     for (size_t i = 0; i < n; ++i) {
-        EXPECT_TRUE(results[i].passed) << levels[i].name;
-        EXPECT_NE(results[i].stateHash, 0u);
-        EXPECT_EQ(solver::FormatResult(results[i]), solver::FormatResult(results[2 * n - 1 - i]))
-            << levels[i].name;
+        EXPECT_TRUE(after[i].passed) << levels[i].name;
+        EXPECT_NE(after[i].stateHash, 0u);
+        EXPECT_EQ(solver::FormatResult(after[i]), solver::FormatResult(after[n + 1 + i])) << levels[i].name;
+        EXPECT_EQ(solver::FormatResult(after[i]), solver::FormatResult(spread[i])) << levels[i].name;
     }
-    EXPECT_NE(results[0].stateHash, results.back().stateHash);
+    EXPECT_NE(after[0].stateHash, after[n].stateHash) << "another aim, another run";
 
-    // And in this process.
     char pattern[] = "/tmp/ta2-determinism-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     solver::SimSettings settings;
     settings.assetDir = kAssetDir;
     settings.writableDir = std::string(pattern) + "/";
-    for (size_t i : {size_t(0), 2 * n}) {
-        const solver::SimResult here = solver::Simulate(jobs[i].world, jobs[i].level, jobs[i].script, settings);
-        EXPECT_EQ(solver::FormatResult(results[i]), solver::FormatResult(here)) << "job " << i;
-    }
+    const solver::SimResult here = solver::Simulate(jobs[0].world, jobs[0].level, jobs[0].script, settings);
+    EXPECT_EQ(solver::FormatResult(after[0]), solver::FormatResult(here));
     std::error_code ignored;
     fs::remove_all(pattern, ignored);
 }
