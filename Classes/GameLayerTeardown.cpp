@@ -10,6 +10,7 @@
 #include "Ragdoll.h"
 #include "RagdollManager.h"
 #include "Rope.h"
+#include "WindParticle.h"
 #include "engine/Sprite.h"
 
 namespace {
@@ -70,6 +71,8 @@ void GameLayer::DestroyGameItems() {
         items.swap(s_GameItems);
         for (auto& entry : items) delete entry.second;
     }
+    // No puff of wind is left, so the next level may count their names from the start.
+    WindParticle::s_partidleIdx = 0;
 }
 
 void GameLayer::destroyJointByName(const std::string& name) {

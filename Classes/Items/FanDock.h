@@ -1,6 +1,7 @@
-// Stands in until its own behaviour is built.
-
 #pragma once
+// The stand of a fan: it makes the fan in front of itself and welds it on.
+
+#include <string>
 
 #include "GameItem.h"
 
@@ -8,5 +9,11 @@ class Fan;
 
 class FanDock : public GameItem {
 public:
-    Fan* m_pFan = nullptr;
+    static const std::string FAN_DOCK_TYPE;  // "FanDock"
+
+    FanDock();
+    void Init(PropMap& props, engine::Layer* layer) override;
+    void createFan(PropMap& props, engine::Layer* layer);
+
+    Fan* m_pFan;  // a child of the dock
 };

@@ -1,5 +1,6 @@
 #include <chrono>
 
+#include "engine/QuadBatcher.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -13,44 +14,57 @@ double nowMs() {
 
 }  // namespace
 
+NullRenderer::NullRenderer() : m_batcher(std::make_unique<QuadBatcher>()) {
+    m_seen.reserve(64);
+}
+NullRenderer::~NullRenderer() = default;
+
 void NullRenderer::beginFrame(const Rect& viewport, const Size& designSize, const Color4F& clear) {
-    (void)viewport, (void)designSize, (void)clear;
-    m_stats.drawCalls = 0;
-    m_stats.quads = 0;
-    m_batchOpen = false;
-    m_lastTexture = nullptr;
-    m_lastBlend = BlendMode::Premultiplied;
+    (void)viewport, (void)clear;
+    m_stats.drawCalls = m_closedCalls = 0;
+    m_stats.quads = m_closedQuads = 0;
+    m_batcher->clear();
+    m_seen.clear();
+    m_stats.textures = 0;
+    if (designSize.width > 0.f && designSize.height > 0.f)
+        m_batcher->setCullRect(0.f, 0.f, designSize.width, designSize.height);
     m_frameStartMs = nowMs();
 }
 
 void NullRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
-    // Same rule as the GL renderer: consecutive quads of one texture and blend mode share a call.
-    if (!m_batchOpen || texture != m_lastTexture || blend != m_lastBlend) {
-        ++m_stats.drawCalls;
-        m_batchOpen = true;
-        m_lastTexture = texture;
-        m_lastBlend = blend;
-    }
-    m_stats.quads += static_cast<unsigned>(count);
+    // Same rule as the GL renderer: the batcher's runs are its draw calls.
+    m_batcher->add(reinterpret_cast<uintptr_t>(texture), blend, quads, count);
+    m_stats.drawCalls = m_closedCalls + unsigned(m_batcher->runCount());
+    m_stats.quads = m_closedQuads + unsigned(m_batcher->quadCount());
+}
+
+void NullRenderer::closeRuns() {
+    m_batcher->collectKeys(m_seen);
+    m_stats.textures = unsigned(m_seen.size());
+    m_closedCalls += unsigned(m_batcher->runCount());
+    m_closedQuads += unsigned(m_batcher->quadCount());
+    m_batcher->clear();
+    m_stats.drawCalls = m_closedCalls;
+    m_stats.quads = m_closedQuads;
 }
 
 void NullRenderer::drawLines(const Vec2* points, size_t count, bool closed, const Color4F& color) {
     (void)closed, (void)color;
     if (!points || count < 2) return;
-    ++m_stats.drawCalls;
-    m_batchOpen = false;
+    closeRuns();
+    m_stats.drawCalls = ++m_closedCalls;
 }
 
 void NullRenderer::drawSolidPolygon(const Vec2* points, size_t count, const Color4F& fill) {
     (void)fill;
     if (!points || count < 3) return;
-    ++m_stats.drawCalls;
-    m_batchOpen = false;
+    closeRuns();
+    m_stats.drawCalls = ++m_closedCalls;
 }
 
 void NullRenderer::endFrame() {
-    m_batchOpen = false;
+    closeRuns();
     m_stats.frameTimeMs = static_cast<float>(nowMs() - m_frameStartMs);
 }
 

@@ -19,6 +19,15 @@ bool sizeAcceptable(unsigned long long w, unsigned long long h) {
     return w > 0 && h > 0 && w <= kMaxSide && h <= kMaxSide && w * h <= kMaxPixels;
 }
 
+void premultiply(std::vector<uint8_t>& pixels) {
+    const size_t n = pixels.size() & ~size_t(3);
+    for (size_t i = 0; i < n; i += 4) {
+        unsigned a = pixels[i + 3];
+        if (a == 255) continue;
+        for (size_t k = 0; k < 3; ++k) pixels[i + k] = uint8_t((pixels[i + k] * a + 127) / 255);
+    }
+}
+
 }  // namespace
 
 Texture2D* Texture2D::createWithRGBA(int width, int height, const uint8_t* rgba) {
@@ -26,16 +35,22 @@ Texture2D* Texture2D::createWithRGBA(int width, int height, const uint8_t* rgba)
         logError("texture of %d x %d pixels refused", width, height);
         return nullptr;
     }
+    size_t n = size_t(width) * size_t(height) * 4;
+    std::vector<uint8_t> pixels(rgba, rgba + n);
+    premultiply(pixels);
+    return createWithPremultipliedRGBA(width, height, std::move(pixels));
+}
+
+Texture2D* Texture2D::createWithPremultipliedRGBA(int width, int height, std::vector<uint8_t>&& rgba) {
+    if (width <= 0 || height <= 0 || !sizeAcceptable(unsigned(width), unsigned(height)) ||
+        rgba.size() != size_t(width) * size_t(height) * 4) {
+        logError("texture of %d x %d pixels refused", width, height);
+        return nullptr;
+    }
     Texture2D* t = new Texture2D();
     t->m_width = width;
     t->m_height = height;
-    size_t n = size_t(width) * size_t(height) * 4;
-    t->m_pixels.assign(rgba, rgba + n);
-    for (size_t i = 0; i < n; i += 4) {
-        unsigned a = t->m_pixels[i + 3];
-        if (a == 255) continue;
-        for (size_t k = 0; k < 3; ++k) t->m_pixels[i + k] = uint8_t((t->m_pixels[i + k] * a + 127) / 255);
-    }
+    t->m_pixels = std::move(rgba);
     t->autorelease();
     return t;
 }
@@ -43,13 +58,19 @@ Texture2D* Texture2D::createWithRGBA(int width, int height, const uint8_t* rgba)
 Texture2D* Texture2D::createWithPNGData(const std::string& png, const std::string& nameForLog) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!decodePNG(png, w, h, rgba)) {
+    if (!decodePremultipliedPNG(png, w, h, rgba)) {
         logError("damaged or unsupported PNG picture %s", nameForLog.c_str());
         return nullptr;
     }
-    Texture2D* t = createWithRGBA(w, h, rgba.data());
+    Texture2D* t = createWithPremultipliedRGBA(w, h, std::move(rgba));
     if (t) t->setKey(nameForLog);
     return t;
+}
+
+bool decodePremultipliedPNG(const std::string& png, int& width, int& height, std::vector<uint8_t>& rgba) {
+    if (!decodePNG(png, width, height, rgba)) return false;
+    premultiply(rgba);
+    return true;
 }
 
 namespace {

@@ -1,5 +1,9 @@
 #include "engine/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
@@ -31,6 +35,59 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     texture->retain();
     m_textures[path] = texture;
     return texture;
+}
+
+void TextureCache::addImages(const std::vector<std::string>& paths) {
+    struct Job {
+        std::string path, data;
+        int width = 0, height = 0;
+        std::vector<uint8_t> pixels;
+        bool decoded = false;
+    };
+    std::vector<Job> jobs;
+    for (const std::string& path : paths) {
+        if (path.empty() || m_textures.count(path)) continue;
+        bool repeated = false;
+        for (const Job& j : jobs) repeated = repeated || j.path == path;
+        if (repeated) continue;
+        Job job;
+        job.path = path;
+        if (!FileUtils::getInstance()->getFileData(path, job.data)) {
+            logError("picture %s not found", path.c_str());
+            continue;
+        }
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty()) return;
+
+    // Decoding is most of the time a screen change takes; it touches only the job's own data.
+    std::atomic<size_t> next{0};
+    auto work = [&jobs, &next] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            Job& job = jobs[i];
+            job.decoded = decodePremultipliedPNG(job.data, job.width, job.height, job.pixels);
+        }
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>(jobs.size(), std::min(cores, 8u)) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+
+    for (Job& job : jobs) {
+        if (!job.decoded) {
+            logError("damaged or unsupported PNG picture %s", job.path.c_str());
+            continue;
+        }
+        Texture2D* texture =
+            Texture2D::createWithPremultipliedRGBA(job.width, job.height, std::move(job.pixels));
+        if (!texture) continue;
+        texture->setKey(job.path);
+        texture->retain();
+        m_textures[job.path] = texture;
+    }
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {

@@ -1,6 +1,8 @@
 // tumblearc2-headless: runs the engine offscreen for a fixed number of frames at 1/60 s each,
 // plays scripted taps and back presses, writes screenshots, and prints one JSON summary line.
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +23,8 @@
 using namespace engine;
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
+    double firstFrameMs = -1.0;  // from the start of main to the end of the first drawn frame
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, host::HostKind::Headless, options, error)) {
@@ -36,6 +40,11 @@ int main(int argc, char** argv) {
     if (!scripted.load(options, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
+    }
+    // A level that cannot be loaded is not played: nothing to run.
+    if (!host::checkContent(options, true, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
     }
     // A replay without a frame count runs until its level is passed, or gives up a while after its
     // last touch.
@@ -94,6 +103,9 @@ int main(int argc, char** argv) {
             if (press == frame) director->queueBackKey();
         // A game that stopped its frames (going to the background) skips them here too.
         if (director->isAnimating()) director->mainLoop();
+        if (firstFrameMs < 0.0)
+            firstFrameMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
         for (const host::ScheduledScreenshot& shot : options.screenshots) {
             if (shot.frame != frame) continue;
             if (host::writeScreenshot(*director->getRenderer(), shot.path))
@@ -117,6 +129,8 @@ int main(int argc, char** argv) {
     summary.add("log_errors", (long long)errorLineCount())
         .add("draw_calls", (long long)stats.drawCalls)
         .add("quads", (long long)stats.quads)
+        .add("textures", (long long)stats.textures)
+        .add("first_frame_ms", (long long)std::llround(firstFrameMs))
         .add("renderer", rendererName)
         .add("screenshots", (long long)shotsWritten);
     std::printf("%s\n", summary.str().c_str());

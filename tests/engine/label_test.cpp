@@ -55,7 +55,7 @@ TEST_F(LabelTest, FntMetricsGiveGlyphPlacesAndContentSize) {
 
     NullRenderer renderer;
     renderer.beginFrame(Rect(0, 0, 800, 480), Size(800, 480), Color4F());
-    label->visit(renderer, AffineTransform::identity(), 255);
+    label->visit(renderer, AffineTransform{1.f, 0.f, 0.f, 1.f, 100.f, 100.f}, 255);  // on the screen
     EXPECT_EQ(renderer.getFrameStats().quads, 2u);
     EXPECT_EQ(renderer.getFrameStats().drawCalls, 1u);
 }

@@ -1,6 +1,7 @@
 // Pictures: PNG decoding and premultiplication, sprite quads (rectangles, flips, rotated and
 // trimmed frames, colour), missing pictures, batch nodes and nine-slice sprites.
 
+#include <engine/FileUtils.h>
 #include <engine/Renderer.h>
 #include <engine/Scale9Sprite.h>
 #include <engine/Sprite.h>
@@ -8,6 +9,8 @@
 #include <engine/Texture2D.h>
 #include <engine/TextureCache.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "sprites_support.h"
 
@@ -31,7 +34,8 @@ void expectPos(const V2F_C4B_T2F& v, float x, float y) {
 
 unsigned drawnQuads(Node* node, NullRenderer& renderer, unsigned* calls = nullptr) {
     renderer.beginFrame(Rect(0, 0, 800, 480), Size(800, 480), Color4F());
-    node->visit(renderer, AffineTransform::identity(), 255);
+    // Well inside the screen: quads wholly off it are not drawn at all.
+    node->visit(renderer, AffineTransform{1.f, 0.f, 0.f, 1.f, 200.f, 120.f}, 255);
     renderer.endFrame();
     if (calls) *calls = renderer.getFrameStats().drawCalls;
     return renderer.getFrameStats().quads;
@@ -233,4 +237,37 @@ TEST_F(SpriteTest, NineSliceOfMissingPictureDrawsNothing) {
     NullRenderer renderer;
     EXPECT_EQ(drawnQuads(s9.get(), renderer), 0u);
     EXPECT_TRUE(sprites_test::mentions(log.errors(), "absent.png"));
+}
+
+TEST_F(SpriteTest, PicturesLoadedTogetherMatchOneByOneAndFailuresAreNamed) {
+    for (int i = 0; i < 6; ++i)
+        sprites_test::writePng(path("many/p" + std::to_string(i) + ".png"), 16 + i, 8);
+    std::vector<std::string> paths;
+    for (int i = 0; i < 6; ++i) paths.push_back("many/p" + std::to_string(i) + ".png");
+    paths.push_back("many/p2.png");      // asked twice: loaded once
+    paths.push_back("many/absent.png");  // missing
+    {
+        std::ofstream broken(path("many/broken.png"), std::ios::binary);
+        broken << "not a picture";
+    }
+    paths.push_back("many/broken.png");  // damaged
+
+    LogRecorder log;
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addImages(paths);
+    ASSERT_EQ(log.errors().size(), 2u);
+    EXPECT_NE(log.errors()[0].find("many/absent.png"), std::string::npos);
+    EXPECT_NE(log.errors()[1].find("many/broken.png"), std::string::npos);
+    EXPECT_EQ(cache->textureForKey("many/broken.png"), nullptr);
+
+    for (int i = 0; i < 6; ++i) {
+        Texture2D* together = cache->textureForKey(paths[size_t(i)]);
+        ASSERT_NE(together, nullptr);
+        std::string data;
+        ASSERT_TRUE(FileUtils::getInstance()->getFileData(paths[size_t(i)], data));
+        RefPtr<Texture2D> alone(Texture2D::createWithPNGData(data, paths[size_t(i)]));
+        EXPECT_EQ(together->getPixelsWide(), 16 + i);
+        EXPECT_EQ(together->getPixels(), alone->getPixels());
+        EXPECT_EQ(cache->addImage(paths[size_t(i)]), together);  // already there
+    }
 }

@@ -47,8 +47,9 @@ struct ShippedLevel {
     std::string name;  // "1-3"
 };
 
+// How ctest and failure messages name a case.
 inline void PrintTo(const ShippedLevel& level, std::ostream* out) {
-    *out << level.name;
+    *out << "level " << level.name;
 }
 
 // Every level that has a source W-L.level or a solution W-L.replay in `dir`, once, in play order; a
@@ -78,10 +79,25 @@ inline GameLayer* PlayLayer() {
 // the pass. `everyFrame` (optional) sees each frame's number after it ran. With `freshInstall` the
 // one-time gift of world 1, level 5 is still due and the HUD hands it out before play starts.
 // `renderer` (optional) draws instead of the null renderer, on an 800 x 480 surface.
+inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
+                            const std::vector<std::string>& searchPaths, unsigned maxFrames,
+                            unsigned settleFrames = 30,
+                            const std::function<void(unsigned)>& everyFrame = nullptr,
+                            bool freshInstall = false, std::unique_ptr<engine::Renderer> renderer = nullptr);
+
 inline Outcome RunLevel(int world, int level, const Replay::Script& script, const std::string& assetDir,
                         unsigned maxFrames, unsigned settleFrames = 30,
                         const std::function<void(unsigned)>& everyFrame = nullptr,
                         bool freshInstall = false, std::unique_ptr<engine::Renderer> renderer = nullptr) {
+    return RunLevelFrom(world, level, script, {assetDir}, maxFrames, settleFrames, everyFrame, freshInstall,
+                        std::move(renderer));
+}
+
+// As RunLevel, with the assets looked up along `searchPaths` (a level of the test's own first).
+inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
+                            const std::vector<std::string>& searchPaths, unsigned maxFrames,
+                            unsigned settleFrames, const std::function<void(unsigned)>& everyFrame,
+                            bool freshInstall, std::unique_ptr<engine::Renderer> renderer) {
     namespace fs = std::filesystem;
     engine::Director* director = engine::Director::getInstance();
     director->reset();
@@ -93,7 +109,7 @@ inline Outcome RunLevel(int world, int level, const Replay::Script& script, cons
 
     char pattern[] = "/tmp/ta2-levels-XXXXXX";
     const fs::path writable = mkdtemp(pattern) ? fs::path(pattern) : fs::temp_directory_path();
-    engine::FileUtils::getInstance()->setSearchPaths({assetDir});
+    engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
     engine::FileUtils::getInstance()->setWritablePath(writable.string() + "/");
     engine::UserDefaults::resetInstance();
     engine::Audio::setBackend(std::make_unique<engine::SilentAudio>());

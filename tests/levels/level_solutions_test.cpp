@@ -3,6 +3,7 @@
 // through the headless host.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <algorithm>
 #include <array>

@@ -167,19 +167,31 @@ TEST_F(NodeRenderTest, SpritesOfOneTextureTakeOneDrawCall) {
     EXPECT_EQ(renderer->getFrameStats().quads, 200u);
 }
 
-TEST_F(NodeRenderTest, InterleavedSheetsTakeACallPerSwitch) {
+TEST_F(NodeRenderTest, InterleavedSheetsMergeWhereNothingOverlapsAndKeepTheirOrderWhereItDoes) {
     RefPtr<Texture2D> a = quadrants();
     RefPtr<Texture2D> b = solidTexture(4, 4, kGreen);
-    RefPtr<Node> root(Node::create());
-    // a a b a b b a: five runs.
-    const char* order = "aababba";
-    for (int i = 0; order[i]; ++i) {
-        Sprite* s = Sprite::createWithTexture(order[i] == 'a' ? a.get() : b.get());
-        s->setPosition(float(8 + i * 10), 30);
-        root->addChild(s);
+    struct Case {
+        float spacing;
+        unsigned drawCalls;
+    } cases[] = {{10.f, 2u},  // apart: a a b a b b a draws as one run per sheet
+                 {3.f, 5u}};  // each covers its neighbour: five runs, as handed in
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        RefPtr<Node> root(Node::create());
+        const char* order = "aababba";
+        for (int i = 0; order[i]; ++i) {
+            Sprite* s = Sprite::createWithTexture(order[i] == 'a' ? a.get() : b.get());
+            s->setPosition(float(8 + i * c.spacing), 30);
+            root->addChild(s);
+        }
+        Image img = drawNode(root.get());
+        EXPECT_EQ(renderer->getFrameStats().drawCalls, c.drawCalls);
+        // Whatever the runs, the later sprite is on top: where the last "a" covers the "b" before
+        // it, its blue block shows; left of the "a", the "b" shows.
+        const int lastA = int(8 + 6 * c.spacing), lastB = int(8 + 5 * c.spacing);
+        EXPECT_TRUE(near(img.at(lastA - 2, 28), kBlue));
+        EXPECT_TRUE(near(img.at(lastB - 2, 30), kGreen));
     }
-    drawNode(root.get());
-    EXPECT_EQ(renderer->getFrameStats().drawCalls, 5u);
 }
 
 TEST_F(NodeRenderTest, BatchNodeDrawsItsChildrenInOneCall) {

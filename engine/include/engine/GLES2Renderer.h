@@ -1,6 +1,7 @@
 #pragma once
-// The GLES 2.0 renderer. Quads are collected on the CPU and sent as one indexed draw call for every
-// run of consecutive quads that share a texture and a blend mode. Textures are uploaded when first
+// The GLES 2.0 renderer. A frame's quads are collected on the CPU, ordered by the QuadBatcher into
+// runs of one texture and blend mode (without changing a pixel) and sent as one vertex upload and
+// one indexed draw call per run. Textures are uploaded when first
 // drawn (and again when their pixels change); GL objects are made on the first frame, so the
 // renderer can be created before a context exists. After a context loss reloadResources() forgets
 // every GL object; the next frame rebuilds the shaders and uploads the textures again from the
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/QuadBatcher.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -65,6 +67,7 @@ private:
     void drawDebug(unsigned mode, const Vec2* points, size_t count, const Color4F& color);
     void applyBlend(BlendMode blend);
     void bindVertexArrays();
+    void pointVertexArraysAt(size_t firstVertex);
     void evictIdleTextures();
     // Frees the GPU side of a texture that is being destroyed.
     void releaseTexture(unsigned handle, const Texture2D* texture);
@@ -86,10 +89,11 @@ private:
     unsigned m_frame = 0;
     unsigned m_uploads = 0;
 
-    // The batch being collected.
-    std::vector<V2F_C4B_T2F> m_vertices;
-    unsigned m_batchTexture = 0;
-    BlendMode m_batchBlend = BlendMode::Premultiplied;
+    // The frame's quads, collected until the frame ends (or debug drawing needs the GL).
+    QuadBatcher m_batcher;
+    std::vector<Quad> m_ordered;
+    std::vector<QuadBatcher::Run> m_runs;
+    std::vector<std::pair<uintptr_t, BlendMode>> m_seenKeys;  // this frame's, for the stats
     bool m_blendKnown = false;
     BlendMode m_currentBlend = BlendMode::Premultiplied;
     unsigned m_boundTexture = 0;

@@ -4,12 +4,15 @@
 // one texture and blend mode into one draw call; the null renderer draws nothing but counts.
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Types.h"
 
 namespace engine {
 
+class QuadBatcher;
 class Texture2D;
 
 struct V2F_C4B_T2F {
@@ -31,6 +34,7 @@ enum class BlendMode {
 struct FrameStats {
     unsigned drawCalls = 0;
     unsigned quads = 0;
+    unsigned textures = 0;    // different textures (and blend modes) drawn in the frame
     float frameTimeMs = 0.f;  // CPU time of the last drawn frame
 };
 
@@ -61,9 +65,12 @@ protected:
     FrameStats m_stats;
 };
 
-// Draws nothing; counts quads and what would be draw calls with the same batching rule.
+// Draws nothing; counts the quads that would reach the screen and the draw calls they would take
+// with the GL renderer's batching.
 class NullRenderer : public Renderer {
 public:
+    NullRenderer();
+    ~NullRenderer() override;
     void beginFrame(const Rect& viewport, const Size& designSize, const Color4F& clear) override;
     void drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) override;
     void drawLines(const Vec2* points, size_t count, bool closed, const Color4F& color) override;
@@ -71,9 +78,11 @@ public:
     void endFrame() override;
 
 private:
-    Texture2D* m_lastTexture = nullptr;
-    BlendMode m_lastBlend = BlendMode::Premultiplied;
-    bool m_batchOpen = false;
+    void closeRuns();
+
+    std::unique_ptr<QuadBatcher> m_batcher;
+    unsigned m_closedCalls = 0, m_closedQuads = 0;  // of runs ended by debug drawing
+    std::vector<std::pair<uintptr_t, BlendMode>> m_seen;
     double m_frameStartMs = 0.0;
 };
 

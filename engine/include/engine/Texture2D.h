@@ -18,6 +18,9 @@ public:
     static Texture2D* createWithRGBA(int width, int height, const uint8_t* rgba);
     // Decodes a PNG held in memory; nullptr (and one log line naming `nameForLog`) when damaged.
     static Texture2D* createWithPNGData(const std::string& png, const std::string& nameForLog);
+    // Takes pixels that are already premultiplied (see decodePremultipliedPNG) without a copy;
+    // nullptr when the size and the pixels do not agree.
+    static Texture2D* createWithPremultipliedRGBA(int width, int height, std::vector<uint8_t>&& rgba);
     ~Texture2D() override;
 
     int getPixelsWide() const { return m_width; }
@@ -52,5 +55,8 @@ bool encodePNG(int width, int height, const uint8_t* rgba, std::string& out);
 bool writePNGFile(const std::string& path, int width, int height, const uint8_t* rgba);
 // PNG decoding to straight-alpha RGBA8, top row first.
 bool decodePNG(const std::string& png, int& width, int& height, std::vector<uint8_t>& rgba);
+// decodePNG, then premultiplies the pixels as textures keep them. Touches nothing but its arguments,
+// so pictures can be decoded on several threads at once.
+bool decodePremultipliedPNG(const std::string& png, int& width, int& height, std::vector<uint8_t>& rgba);
 
 }  // namespace engine

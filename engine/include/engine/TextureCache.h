@@ -14,6 +14,9 @@ public:
     static TextureCache* getInstance();
     // Loads (once) the PNG found through FileUtils; nullptr and one log line when missing or damaged.
     Texture2D* addImage(const std::string& path);
+    // addImage for each path not yet loaded, with the decoding spread over several threads (files
+    // are read, textures made and failures logged on the calling thread, in the order given).
+    void addImages(const std::vector<std::string>& paths);
     // Registers a texture made in code under `key` (retained).
     void addTexture(const std::string& key, Texture2D* texture);
     Texture2D* textureForKey(const std::string& key) const;

@@ -78,7 +78,9 @@ GLES2Renderer* s_hookOwner = nullptr;
 }  // namespace
 
 GLES2Renderer::GLES2Renderer() {
-    m_vertices.reserve(4 * 1024);
+    m_ordered.reserve(1024);
+    m_runs.reserve(64);
+    m_seenKeys.reserve(64);
     s_hookOwner = this;
     Texture2D::setReleaseHook(&GLES2Renderer::onTextureReleased);
 }
@@ -101,7 +103,7 @@ void GLES2Renderer::releaseTexture(unsigned handle, const Texture2D* texture) {
     if (slot.texture != texture) return;  // the slot went to another texture after a reload
     if (m_ready && slot.name) {
         if (m_boundTexture == slot.name) m_boundTexture = 0;
-        if (m_batchTexture == slot.name) flush();
+        if (m_inFrame) flush();  // quads of this texture may still wait in the batcher
         glDeleteTextures(1, &slot.name);
     }
     slot = TextureSlot();
@@ -207,8 +209,7 @@ void GLES2Renderer::forgetResources() {
     m_transformLocation = m_samplerLocation = -1;
     m_slots.clear();
     m_freeSlots.clear();
-    m_vertices.clear();
-    m_batchTexture = 0;
+    m_batcher.clear();
     m_boundTexture = 0;
     m_blendKnown = false;
 }
@@ -285,7 +286,8 @@ void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, con
     ++m_frame;
     ensureResources();
     m_viewport = viewport;
-    m_vertices.clear();
+    m_batcher.clear();
+    m_seenKeys.clear();
 
     glViewport(GLint(std::lround(viewport.origin.x)), GLint(std::lround(viewport.origin.y)),
                GLsizei(std::max(0L, std::lround(viewport.size.width))),
@@ -302,6 +304,7 @@ void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, con
 
     float w = designSize.width > 0.f && std::isfinite(designSize.width) ? designSize.width : 1.f;
     float h = designSize.height > 0.f && std::isfinite(designSize.height) ? designSize.height : 1.f;
+    m_batcher.setCullRect(0.f, 0.f, w, h);  // the design area is exactly what reaches the viewport
     glUseProgram(m_program);
     glUniform4f(m_transformLocation, 2.f / w, 2.f / h, -1.f, -1.f);
     glUniform1i(m_samplerLocation, 0);
@@ -319,13 +322,18 @@ void GLES2Renderer::bindVertexArrays() {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);
+    pointVertexArraysAt(0);
+}
+
+void GLES2Renderer::pointVertexArraysAt(size_t firstVertex) {
     const GLsizei stride = sizeof(V2F_C4B_T2F);
+    const size_t base = firstVertex * sizeof(V2F_C4B_T2F);
     glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, position)));
+                          reinterpret_cast<const void*>(base + offsetof(V2F_C4B_T2F, position)));
     glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, color)));
+                          reinterpret_cast<const void*>(base + offsetof(V2F_C4B_T2F, color)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, u)));
+                          reinterpret_cast<const void*>(base + offsetof(V2F_C4B_T2F, u)));
 }
 
 void GLES2Renderer::applyBlend(BlendMode blend) {
@@ -342,30 +350,35 @@ void GLES2Renderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* q
     if (!quads || count == 0 || !m_inFrame || !m_ready) return;
     unsigned name = textureName(texture);
     if (name == 0) return;  // a texture that cannot be uploaded draws nothing (logged once per change)
-    if (!m_vertices.empty() && (name != m_batchTexture || blend != m_batchBlend)) flush();
-    m_batchTexture = name;
-    m_batchBlend = blend;
-    const V2F_C4B_T2F* first = &quads[0].bl;
-    m_vertices.insert(m_vertices.end(), first, first + count * 4);
+    m_batcher.add(name, blend, quads, count);
 }
 
 void GLES2Renderer::flush() {
-    if (m_vertices.empty()) return;
-    applyBlend(m_batchBlend);
-    if (m_boundTexture != m_batchTexture) {
-        glBindTexture(GL_TEXTURE_2D, m_batchTexture);
-        m_boundTexture = m_batchTexture;
+    if (m_batcher.empty()) return;
+    m_batcher.collectKeys(m_seenKeys);
+    m_stats.textures = unsigned(m_seenKeys.size());
+    m_batcher.build(m_ordered, m_runs);
+    m_batcher.clear();
+    m_stats.quads += unsigned(m_ordered.size());
+    if (m_ordered.empty()) return;
+    // The whole frame's vertices go up at once; each run then draws from its place in the buffer.
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_ordered.size() * sizeof(Quad)), m_ordered.data(),
+                 GL_STREAM_DRAW);
+    for (const QuadBatcher::Run& run : m_runs) {
+        applyBlend(run.blend);
+        unsigned name = unsigned(run.key);
+        if (m_boundTexture != name) {
+            glBindTexture(GL_TEXTURE_2D, name);
+            m_boundTexture = name;
+        }
+        for (size_t start = 0; start < run.quadCount; start += kMaxQuadsPerDraw) {
+            size_t n = std::min(kMaxQuadsPerDraw, run.quadCount - start);
+            pointVertexArraysAt((run.firstQuad + start) * 4);
+            glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++m_stats.drawCalls;
+        }
     }
-    size_t quadCount = m_vertices.size() / 4;
-    for (size_t start = 0; start < quadCount; start += kMaxQuadsPerDraw) {
-        size_t n = std::min(kMaxQuadsPerDraw, quadCount - start);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(V2F_C4B_T2F)), &m_vertices[start * 4],
-                     GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
-        ++m_stats.drawCalls;
-    }
-    m_stats.quads += unsigned(quadCount);
-    m_vertices.clear();
 }
 
 void GLES2Renderer::drawDebug(unsigned mode, const Vec2* points, size_t count, const Color4F& color) {
@@ -384,6 +397,7 @@ void GLES2Renderer::drawDebug(unsigned mode, const Vec2* points, size_t count, c
         m_boundTexture = m_whiteTexture;
     }
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(V2F_C4B_T2F)), vertices.data(), GL_STREAM_DRAW);
+    pointVertexArraysAt(0);
     glDrawArrays(GLenum(mode), 0, GLsizei(count));
     ++m_stats.drawCalls;
 }
@@ -415,6 +429,9 @@ void GLES2Renderer::endFrame() {
     if (m_inFrame && m_ready) {
         flush();
         evictIdleTextures();
+        // Hand the frame's commands to the GL now: a surface that is never swapped (offscreen)
+        // would otherwise queue every frame's commands for ever.
+        glFlush();
     }
     m_inFrame = false;
     auto elapsed = std::chrono::steady_clock::now() - m_frameStart;
