@@ -66,6 +66,16 @@ float ClosestPartDistance(const GameItem* apple) {
     return best;
 }
 
+// A fired ragdoll is still awake and in the level: what it does next may pass the level.
+bool RagdollMoving() {
+    for (Ragdoll* ragdoll : RagdollManager::s_ActiveRagdolls) {
+        if (!ragdoll || !ragdoll->m_pChest || !ragdoll->m_pChest->m_pBody) continue;
+        const b2Body* chest = ragdoll->m_pChest->m_pBody;
+        if (chest->IsEnabled() && chest->IsAwake() && !ragdoll->IsOutOfView()) return true;
+    }
+    return false;
+}
+
 ShotOption OptionNow(GameLayer* layer, Cannon* cannon, unsigned frame, const char* why) {
     ShotOption option;
     option.frame = frame;
@@ -216,7 +226,9 @@ SimResult Simulate(int world, int level, const Replay::Script& script, const Sim
         }
         readyBefore = ready;
         if (taps == 0 && haveFirst) break;  // the level's first shot needs nothing more
-        if (taps > 0 && now >= lastShotFrame + settings.followFrames) break;
+        if (taps > 0 && now >= lastShotFrame + settings.followFrames &&
+            (now >= lastShotFrame + settings.longestFollow || !RagdollMoving()))
+            break;
     }
     director->reset();
     return result;

@@ -40,6 +40,7 @@ struct SimSettings {
     std::string overlayDir;        // searched before the assets when not empty (freshly packed levels)
     std::string writableDir;       // a directory of this process's own
     unsigned followFrames = 360;   // play frames simulated after the last shot
+    unsigned longestFollow = 1800; // and on, while a ragdoll still moves in view (a bubble rising)
     unsigned settleFrames = 150;   // the "settled" option: at least this long after the last shot
     unsigned maxFrames = 60 * 90;  // host frames, whatever happens
 };
