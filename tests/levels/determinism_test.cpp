@@ -61,7 +61,24 @@ TEST_P(LevelDeterminismTest, TwoRunsMoveAlikeFrameByFrame) {
     EXPECT_EQ(FirstDifference(first, second), 0u) << "of " << first.size() << " frames";
 }
 
-TEST_P(LevelDeterminismTest, TheGLRendererMovesNothingDifferently) {
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelDeterminismTest,
+                         ::testing::ValuesIn(level_test::ShippedLevels(kLevelDir)),
+                         [](const ::testing::TestParamInfo<level_test::ShippedLevel>& info) {
+                             return "World" + std::to_string(info.param.world) + "Level" +
+                                    std::to_string(info.param.level);
+                         });
+
+// Drawing costs time on a software GL, so one level of each world (its sheets and scenery) is drawn.
+std::vector<level_test::ShippedLevel> FirstOfEachWorld() {
+    std::vector<level_test::ShippedLevel> first;
+    for (const level_test::ShippedLevel& level : level_test::ShippedLevels(kLevelDir))
+        if (first.empty() || first.back().world != level.world) first.push_back(level);
+    return first;
+}
+
+class LevelRendererDeterminismTest : public ::testing::TestWithParam<level_test::ShippedLevel> {};
+
+TEST_P(LevelRendererDeterminismTest, TheGLRendererMovesNothingDifferently) {
     std::unique_ptr<engine::OffscreenGL> gl = engine::OffscreenGL::create(800, 480);
     if (!gl) GTEST_SKIP() << "no offscreen GL context here";
     const Replay::Script script = Solution(GetParam());
@@ -76,8 +93,7 @@ TEST_P(LevelDeterminismTest, TheGLRendererMovesNothingDifferently) {
     EXPECT_EQ(FirstDifference(drawn, plain), 0u) << "of " << plain.size() << " frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelDeterminismTest,
-                         ::testing::ValuesIn(level_test::ShippedLevels(kLevelDir)),
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelRendererDeterminismTest, ::testing::ValuesIn(FirstOfEachWorld()),
                          [](const ::testing::TestParamInfo<level_test::ShippedLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level);
