@@ -209,7 +209,7 @@ LintRun Lint(const std::string& arguments) {
 }
 
 // The command: a source the packer refuses is an error at its line, findings are errors (exit 1) or
-// warnings only (exit 0), and a file that cannot be read exits 2.
+// warnings only (exit 0), a file that cannot be read exits 2, and a packed level is read too.
 TEST(LevelLintTest, CommandReportsAtLinesAndExitsByTheWorstFinding) {
     const LintRun broken = Lint("\"" + kFixtures + "source_error.level\"");
     EXPECT_EQ(broken.status, 1);
@@ -223,6 +223,10 @@ TEST(LevelLintTest, CommandReportsAtLinesAndExitsByTheWorstFinding) {
     const LintRun erred = Lint("\"" + kFixtures + "no_apple.level\"");
     EXPECT_EQ(erred.status, 1) << erred.out;
     EXPECT_EQ(Lint("\"" + kFixtures + "no_such.level\"").status, 2);
+    // The packed file the game loads reads as well as its source.
+    const LintRun packed = Lint("\"" + kAssetDir + "/GameData/1/1-1.data\"");
+    EXPECT_EQ(packed.status, 0) << packed.out;
+    EXPECT_NE(packed.out.find("1-1.data: 0 errors"), std::string::npos) << packed.out;
 }
 
 std::vector<std::string> ShippedLevels() {
