@@ -24,7 +24,9 @@ using namespace engine;
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    double firstFrameMs = -1.0;  // from the start of main to the end of the first drawn frame
+    double firstFrameMs = -1.0;   // from the start of main to the end of the first drawn frame
+    double slowestFrameMs = 0.0;  // of the frames after the first
+    unsigned slowestFrame = 0;
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, host::HostKind::Headless, options, error)) {
@@ -102,7 +104,14 @@ int main(int argc, char** argv) {
         for (unsigned press : options.backPresses)
             if (press == frame) director->queueBackKey();
         // A game that stopped its frames (going to the background) skips them here too.
+        const auto frameStart = std::chrono::steady_clock::now();
         if (director->isAnimating()) director->mainLoop();
+        const double frameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        if (firstFrameMs >= 0.0 && frameMs > slowestFrameMs) {
+            slowestFrameMs = frameMs;
+            slowestFrame = frame;
+        }
         if (firstFrameMs < 0.0)
             firstFrameMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -131,6 +140,8 @@ int main(int argc, char** argv) {
         .add("quads", (long long)stats.quads)
         .add("textures", (long long)stats.textures)
         .add("first_frame_ms", (long long)std::llround(firstFrameMs))
+        .add("slowest_frame_ms", (long long)std::llround(slowestFrameMs))
+        .add("slowest_frame", (long long)slowestFrame)
         .add("renderer", rendererName)
         .add("screenshots", (long long)shotsWritten);
     std::printf("%s\n", summary.str().c_str());
