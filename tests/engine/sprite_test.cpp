@@ -186,11 +186,11 @@ TEST_F(SpriteTest, BatchNodeDrawsItsSpritesInOneCall) {
     EXPECT_EQ(drawnQuads(batch.get(), renderer, &calls), 3u);
     EXPECT_EQ(calls, 1u);
 
-    // A sprite of another picture cannot share the batch's call but is still drawn.
+    // A sprite of another picture is drawn too, from another texture unit of the same call.
     RefPtr<Texture2D> other(Texture2D::createWithRGBA(4, 4, sprites_test::gradient(4, 4).data()));
     batch->addChild(Sprite::createWithTexture(other.get()), 3);
     EXPECT_EQ(drawnQuads(batch.get(), renderer, &calls), 4u);
-    EXPECT_EQ(calls, 2u);
+    EXPECT_EQ(calls, 1u);
 }
 
 TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {

@@ -66,6 +66,9 @@ private:
     void flush();
     void drawDebug(unsigned mode, const Vec2* points, size_t count, const Color4F& color);
     void applyBlend(BlendMode blend);
+    void bindTexture(unsigned unit, unsigned name);
+    // Forgets where `name` (0: every texture) is bound.
+    void forgetBinding(unsigned name);
     void bindVertexArrays();
     void pointVertexArraysAt(size_t firstVertex);
     void evictIdleTextures();
@@ -77,10 +80,11 @@ private:
     bool m_broken = false;  // shaders failed: frames are cleared but nothing is drawn
     unsigned m_program = 0;
     unsigned m_vertexBuffer = 0;
+    unsigned m_unitBuffer = 0;  // one float per vertex: the unit of its quad's texture
     unsigned m_indexBuffer = 0;
     unsigned m_whiteTexture = 0;
     int m_transformLocation = -1;
-    int m_samplerLocation = -1;
+    unsigned m_units = 1;  // texture units one draw samples
     int m_maxTextureSize = 2048;
 
     std::vector<TextureSlot> m_slots;
@@ -93,10 +97,13 @@ private:
     QuadBatcher m_batcher;
     std::vector<Quad> m_ordered;
     std::vector<QuadBatcher::Run> m_runs;
+    std::vector<QuadBatcher::Draw> m_draws;
+    std::vector<float> m_vertexUnits;
     std::vector<std::pair<uintptr_t, BlendMode>> m_seenKeys;  // this frame's, for the stats
     bool m_blendKnown = false;
     BlendMode m_currentBlend = BlendMode::Premultiplied;
-    unsigned m_boundTexture = 0;
+    unsigned m_bound[QuadBatcher::kMaxUnits] = {};  // texture names by unit
+    unsigned m_activeUnit = 0;
 
     bool m_inFrame = false;
     Rect m_viewport;
