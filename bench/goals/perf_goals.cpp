@@ -151,10 +151,13 @@ void StartRow() {
 
 void SceneChangeRow() {
     // From the level grid, level 1 is picked; the frames of the change of scene are the slowest.
+    // The frames are paced as a screen paces them, so work done between frames gets its time.
     std::vector<double> slowest;
     for (int i = 0; i < (g_quick ? 3 : 5); ++i) {
+        // Frames from the tap on: the tap, the fade out, the level's first frames.
         const HostRun run = RunHost({"--no-logo", "--frames", "300", "--tap", "608,218@60", "--tap",
-                                     "130,195@150", "--tap", "150,345@230"});
+                                     "130,195@150", "--tap", "150,345@230", "--time-from", "@230",
+                                     "--real-time"});
         if (run.ok) slowest.push_back(JsonNumber(run.json, "slowest_frame_ms"));
     }
     const double ms = Median(slowest);

@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "engine/TextureCache.h"
 #include "render_support.h"
 
 namespace rendertest {
@@ -273,6 +274,22 @@ TEST_F(RenderTest, TextureIsUploadedOnceWhileItStaysInUse) {
     for (int frame = 0; frame < 5; ++frame) drawScene(*renderer, a.get(), a.get());
     EXPECT_EQ(renderer->getUploadCount(), 1u);
     EXPECT_EQ(renderer->getResidentTextureCount(), 1u);
+}
+
+// A screen loaded while another shows (a fade) finds its pictures on the GPU when it first draws.
+TEST_F(RenderTest, LoadedTexturesGoUpAheadInFramesThatUploadNothing) {
+    RefPtr<Texture2D> shown = quadrants();
+    RefPtr<Texture2D> coming = quadrants();
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addTexture("coming-screen.png", coming.get());
+    drawScene(*renderer, shown.get(), nullptr);  // this frame uploads what it draws: nothing ahead
+    EXPECT_EQ(renderer->getUploadCount(), 1u);
+    drawScene(*renderer, shown.get(), nullptr);  // nothing of its own: the loaded one goes up
+    EXPECT_EQ(renderer->getUploadCount(), 2u);
+    const Image first = drawScene(*renderer, coming.get(), nullptr);
+    EXPECT_EQ(renderer->getUploadCount(), 2u);  // already there
+    EXPECT_TRUE(near(first.at(8, 8), {0, 0, 255, 255}));
+    cache->removeTextureForKey("coming-screen.png");
 }
 
 TEST_F(RenderTest, DestroyedTextureGivesBackItsMemoryAtOnce) {

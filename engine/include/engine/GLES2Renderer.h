@@ -48,6 +48,12 @@ public:
     unsigned getUploadCount() const { return m_uploads; }
     size_t getResidentTextureCount() const;
 
+    // Pixels a frame's end uploads ahead, of textures loaded but never drawn yet (at least one
+    // texture a frame while any waits, and only in frames that uploaded nothing themselves): a
+    // screen loaded during a fade finds its sheets on the GPU instead of uploading them all in its
+    // first frame.
+    static constexpr size_t kUploadAheadBytesPerFrame = size_t(4) << 20;
+
     // Quads in one draw call at most (16-bit indices).
     static constexpr size_t kMaxQuadsPerDraw = 16384;
 
@@ -72,6 +78,7 @@ private:
     void bindVertexArrays();
     void pointVertexArraysAt(size_t firstVertex);
     void evictIdleTextures();
+    void uploadAhead();
     // Frees the GPU side of a texture that is being destroyed.
     void releaseTexture(unsigned handle, const Texture2D* texture);
     static void onTextureReleased(unsigned handle, const Texture2D* texture);
@@ -92,6 +99,7 @@ private:
     unsigned m_idleFrames = 0;  // off: dying textures free their GPU side at once
     unsigned m_frame = 0;
     unsigned m_uploads = 0;
+    unsigned m_uploadsAtFrameStart = 0;
 
     // The frame's quads, collected until the frame ends (or debug drawing needs the GL).
     QuadBatcher m_batcher;

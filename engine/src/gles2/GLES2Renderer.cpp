@@ -10,6 +10,7 @@
 
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -336,6 +337,7 @@ void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, con
     m_frameStart = std::chrono::steady_clock::now();
     m_stats = FrameStats();
     ++m_frame;
+    m_uploadsAtFrameStart = m_uploads;
     ensureResources();
     m_viewport = viewport;
     m_batcher.clear();
@@ -489,10 +491,26 @@ void GLES2Renderer::evictIdleTextures() {
     }
 }
 
+void GLES2Renderer::uploadAhead() {
+    if (m_uploads != m_uploadsAtFrameStart) return;  // this frame paid for uploads already
+    size_t bytes = 0;
+    TextureCache::getInstance()->forEachTexture([this, &bytes](Texture2D* texture) {
+        // Only textures this renderer has never seen: one it let go (idle, evicted) or lost with
+        // a context comes back when it is drawn again.
+        if (!texture || texture->getRendererHandle() != 0) return true;
+        const size_t size = texture->getPixels().size();
+        if (bytes > 0 && bytes + size > kUploadAheadBytesPerFrame) return false;
+        textureName(texture);  // one that cannot go up is logged once and drawn as nothing
+        bytes += size;
+        return bytes < kUploadAheadBytesPerFrame;
+    });
+}
+
 void GLES2Renderer::endFrame() {
     if (m_inFrame && m_ready) {
         flush();
         evictIdleTextures();
+        uploadAhead();
         // Hand the frame's commands to the GL now: a surface that is never swapped (offscreen)
         // would otherwise queue every frame's commands for ever.
         glFlush();
