@@ -104,4 +104,19 @@ TEST_F(RagdollAllocationTest, SteadyFramesAndATapToAFlightAllocateNothing) {
     }
 }
 
+// The pass makes the win dialog, which is new nodes and actions: its allocations are counted so
+// that the frame the player waits for stays as small as it is now.
+// What the dialog's nodes, actions and texts take today (it was 237 before the pass reused its lists).
+constexpr long kPassAllocations = 181;
+
+TEST_F(RagdollAllocationTest, TheLevelPassAllocatesOnlyItsDialog) {
+    ASSERT_NE(PlayBasicLevel(), nullptr);
+    GameStatus::s_PlaySound = false;
+    Frames(30);
+    GameLayer::s_bHasRagdollTouchedApple = true;
+    const long pass = Allocations([] { Frames(1); });
+    EXPECT_EQ(GameStatus::s_CurrentLevelGetStars, 3);  // no shot fired: it counts as passed in none
+    EXPECT_LE(pass, kPassAllocations) << "the level pass allocates more than it did";
+}
+
 }  // namespace
