@@ -106,7 +106,7 @@ TEST_F(RagdollAllocationTest, SteadyFramesAndATapToAFlightAllocateNothing) {
 
 // The pass makes the win dialog, which is new nodes and actions: its allocations are counted so
 // that the frame the player waits for stays as small as it is now.
-// What the dialog's nodes, actions and texts take today (it was 237 before the pass reused its lists).
+// What the dialog's nodes, actions and texts take today (237 when it was first counted).
 constexpr long kPassAllocations = 181;
 
 TEST_F(RagdollAllocationTest, TheLevelPassAllocatesOnlyItsDialog) {
