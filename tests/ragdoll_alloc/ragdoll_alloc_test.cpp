@@ -30,6 +30,9 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+// GCC sees the malloc of the operator new above inlined into callers and takes the free below for
+// a mismatch; the pair is this file's own and matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
