@@ -120,6 +120,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             if (!takeValue("a seed")) return false;
             if (!parseUnsigned(value, 0xFFFFFFFFu, out.randomTapSeed) || out.randomTapSeed == 0)
                 return bad("a seed from 1");
+        } else if (headless && flag == "--time-from") {
+            if (!takeValue("@FRAME")) return false;
+            std::string head;
+            if (!splitAtFrame(value, head, out.timeFrom) || !head.empty()) return bad("@FRAME");
+        } else if (headless && flag == "--real-time") {
+            out.realTime = true;
         } else if (headless && flag == "--null-renderer") {
             out.nullRenderer = true;
         } else if (!headless && flag == "--check-display") {
@@ -179,6 +185,9 @@ std::string hostUsage(HostKind kind, const char* program) {
              "  --back @FRAME            press the back key in frame FRAME (repeatable)\n"
              "  --random-taps SEED       also tap with one or two fingers at random (the same seed\n"
              "                           gives the same taps), pressing back now and then\n"
+             "  --time-from @FRAME       the summary's slowest frame is looked for from FRAME on\n"
+             "                           (default: every frame after the first)\n"
+             "  --real-time              pace the frames at 60 a second, as a screen shows them\n"
              "  --null-renderer          draw nothing (no GL needed)\n";
     }
     u += "  --screenshot OUT.png@FRAME  write the picture after frame FRAME (repeatable)\n"
