@@ -107,7 +107,12 @@ BenchPlay& Play() {
 
 void BM_LevelBuild(benchmark::State& state) {
     GameLayer* layer = Play().layer();
-    for (auto _ : state) layer->RetryThisLevel();
+    // What a player waits for after "retry": the level built again and its first frame stepped (a
+    // world that is never stepped would keep growing Box2D's buffer of moved proxies).
+    for (auto _ : state) {
+        layer->RetryThisLevel();
+        layer->Update(1.f / 60.f);
+    }
     state.counters["items"] = static_cast<double>(GameLayer::s_GameItems.size());
     state.counters["joints"] = static_cast<double>(GameLayer::s_Joints.size());
 }
