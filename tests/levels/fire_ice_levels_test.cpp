@@ -114,7 +114,8 @@ TEST_P(FireIceLevelTest, TheSolutionFailsWithoutWhatTheLevelTeaches) {
 
 INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
                          ::testing::Values(Change{5, 3, "FireCannonDock", "CannonDock"},
-                                           Change{5, 3, "FireCannonDock", "IceCannonDock"}),
+                                           Change{5, 3, "FireCannonDock", "IceCannonDock"},
+                                           Change{5, 4, "", "FireBall"}),
                          [](const ::testing::TestParamInfo<Change>& info) {
                              const Change& c = info.param;
                              return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
