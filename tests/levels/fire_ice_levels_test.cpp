@@ -115,7 +115,9 @@ TEST_P(FireIceLevelTest, TheSolutionFailsWithoutWhatTheLevelTeaches) {
 INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
                          ::testing::Values(Change{5, 3, "FireCannonDock", "CannonDock"},
                                            Change{5, 3, "FireCannonDock", "IceCannonDock"},
-                                           Change{5, 4, "", "FireBall"}),
+                                           Change{5, 4, "", "FireBall"},
+                                           Change{5, 5, "IceCannonDock", "CannonDock"},
+                                           Change{5, 5, "IceCannonDock", "FireCannonDock"}),
                          [](const ::testing::TestParamInfo<Change>& info) {
                              const Change& c = info.param;
                              return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
