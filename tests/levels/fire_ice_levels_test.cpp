@@ -117,11 +117,13 @@ INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
                                            Change{5, 3, "FireCannonDock", "IceCannonDock"},
                                            Change{5, 4, "", "FireBall"},
                                            Change{5, 5, "IceCannonDock", "CannonDock"},
-                                           Change{5, 5, "IceCannonDock", "FireCannonDock"}),
+                                           Change{5, 5, "IceCannonDock", "FireCannonDock"},
+                                           Change{5, 6, "FireCannonDock", "CannonDock"},
+                                           Change{5, 6, "IceCannonDock", "CannonDock"}),
                          [](const ::testing::TestParamInfo<Change>& info) {
                              const Change& c = info.param;
                              return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
-                                    (*c.dock ? "With" : "Without") + c.replace;
+                                    (*c.dock ? std::string(c.dock) + "As" : std::string("Without")) + c.replace;
                          });
 
 }  // namespace
