@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ struct Change {
     const char* replace;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string NameOf(const levelpacker::Item& item) {
     for (const auto& p : item.properties)
         if (p.first == "ItemName") return p.second;
@@ -61,8 +53,7 @@ protected:
         const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
         std::vector<levelpacker::Item> items;
         std::string error;
-        EXPECT_TRUE(levelpacker::ParseLevelSource(ReadFile(kLevelDir + "/" + name + ".level"), items, error))
-            << error;
+        EXPECT_TRUE(levelpacker::ParseLevelFile(kLevelDir + "/" + name + ".level", items, error)) << error;
         int changed = 0;
         std::vector<levelpacker::Item> kept;
         const std::string dock = c.dock;
