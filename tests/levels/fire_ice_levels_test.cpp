@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
                                            Change{5, 9, "IceCannonDock", "CannonDock"},
                                            Change{5, 9, "IceCannonDock", "FireCannonDock"},
                                            Change{5, 10, "FireCannonDock", "CannonDock"},
-                                           Change{5, 11, "FireCannonDock", "CannonDock"}),
+                                           Change{5, 11, "FireCannonDock", "CannonDock"},
+                                           Change{5, 12, "FireCannonDock", "CannonDock"},
+                                           Change{5, 12, "IceCannonDock", "CannonDock"}),
                          [](const ::testing::TestParamInfo<Change>& info) {
                              const Change& c = info.param;
                              return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
