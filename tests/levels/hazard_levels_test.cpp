@@ -73,7 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
     World4, HazardLevelTest,
     ::testing::Values(HazardLevel{4, 2, Hazard::Bomb, "bomb"}, HazardLevel{4, 3, Hazard::Balloon, "balloon"},
                       HazardLevel{4, 4, Hazard::Bubble, "bubble"}, HazardLevel{4, 5, Hazard::Bomb, "bomb"},
-                      HazardLevel{4, 6, Hazard::Bomb, "bomb"}, HazardLevel{4, 6, Hazard::Bubble, "bubble"}),
+                      HazardLevel{4, 6, Hazard::Bomb, "bomb"}, HazardLevel{4, 6, Hazard::Bubble, "bubble"},
+                      HazardLevel{4, 9, Hazard::Balloon, "balloon"},
+                      HazardLevel{4, 9, Hazard::Bubble, "bubble"}, HazardLevel{4, 10, Hazard::Bomb, "bomb"},
+                      HazardLevel{4, 10, Hazard::Bubble, "bubble"},
+                      HazardLevel{4, 11, Hazard::Balloon, "balloon"},
+                      HazardLevel{4, 11, Hazard::Bomb, "bomb"}),
     [](const ::testing::TestParamInfo<HazardLevel>& info) {
         return "World" + std::to_string(info.param.world) + "Level" + std::to_string(info.param.level) + "_" +
                info.param.name;

@@ -88,6 +88,7 @@ TEST_P(LevelKindTest, TheSolutionFailsWithAnotherKindOfRagdoll) {
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelKindTest,
                          ::testing::Values(KindCase{4, 1, "HeavyCannonDock", "CannonDock"},
                                            KindCase{4, 8, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 10, "HeavyCannonDock", "CannonDock"},
                                            KindCase{5, 1, "FireCannonDock", "CannonDock"},
                                            KindCase{5, 1, "FireCannonDock", "IceCannonDock"},
                                            KindCase{5, 2, "FireCannonDock", "CannonDock"}),
