@@ -121,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
                                            Change{5, 12, "IceCannonDock", "CannonDock"},
                                            Change{5, 13, "FireCannonDock", "CannonDock"},
                                            Change{5, 14, "FireCannonDock", "CannonDock"},
-                                           Change{5, 14, "IceCannonDock", "CannonDock"}),
+                                           Change{5, 14, "IceCannonDock", "CannonDock"},
+                                           Change{5, 15, "FireCannonDock", "CannonDock"}),
                          [](const ::testing::TestParamInfo<Change>& info) {
                              const Change& c = info.param;
                              return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
