@@ -122,7 +122,7 @@ TEST_P(PowerUpShortcutTest, TheShortLinePassesOnlyWithThePowerUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(World6, PowerUpShortcutTest, ::testing::Values(ShortcutLevel{6, 5, PowerUp::BlackHole}),
+INSTANTIATE_TEST_SUITE_P(World6, PowerUpShortcutTest, ::testing::Values(ShortcutLevel{6, 4, PowerUp::Penetrate}, ShortcutLevel{6, 5, PowerUp::BlackHole}),
                          [](const ::testing::TestParamInfo<ShortcutLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + Name(info.param.powerUp);
