@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(World6, MirrorSpringLevelTest,
                                            MechanicLevel{6, 3, Mechanic::Spring}, MechanicLevel{6, 4, Mechanic::Mirror},
                                            MechanicLevel{6, 5, Mechanic::Mirror},
                                            MechanicLevel{6, 6, Mechanic::Mirror}, MechanicLevel{6, 6, Mechanic::Spring},
-                                           MechanicLevel{6, 7, Mechanic::Mirror}, MechanicLevel{6, 8, Mechanic::Mirror}),
+                                           MechanicLevel{6, 7, Mechanic::Mirror}, MechanicLevel{6, 8, Mechanic::Mirror},
+                                           MechanicLevel{6, 9, Mechanic::Mirror}),
                          [](const ::testing::TestParamInfo<MechanicLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + Name(info.param.mechanic);
