@@ -21,6 +21,17 @@ std::string GameLevelData::GetLevelFilePath(int chapter, int level) {
            (GameStatus::s_ReadDataFromZipFile ? ".data" : ".xml");
 }
 
+bool GameLevelData::IsLevelShipped(int chapter, int level) {
+    if (chapter < 1 || chapter >= GameStatus::s_TheComingSoonBigLevel || level < 1 || level > LEVELS_PER_WORLD)
+        return false;
+    return engine::FileUtils::getInstance()->isFileExist(GetLevelFilePath(chapter, level));
+}
+
+void GameLevelData::NextLevel(int chapter, int level, int& nextChapter, int& nextLevel) {
+    nextChapter = level >= LEVELS_PER_WORLD ? chapter + 1 : chapter;
+    nextLevel = level >= LEVELS_PER_WORLD ? 1 : level + 1;
+}
+
 bool GameLevelData::InflateLevelData(const std::string& compressed, std::string& out, std::string* error) {
     out.clear();
     auto fail = [error](const std::string& why) {

@@ -440,7 +440,7 @@ void GameUILayer::PlayUINext(engine::Ref* sender) {
     if (!GameStatus::s_ThisLevelIsPassed || IsScreenBusy()) return;
     ResumeMusicIfPaused();
     m_bAppleOutHandled = false;
-    if (HudSupport::NextWorldIsLocked()) {
+    if (!HudSupport::NextLevelIsOffered()) {
         HudSupport::LeaveForWorldMap();
         return;
     }

@@ -68,6 +68,13 @@ bool NextWorldIsLocked() {
            !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1);
 }
 
+bool NextLevelIsOffered() {
+    if (NextWorldIsLocked()) return false;
+    int chapter = 0, level = 0;
+    GameLevelData::NextLevel(GameLevelData::s_CurrentChapter, GameLevelData::s_CurrentLevel, chapter, level);
+    return GameLevelData::IsLevelShipped(chapter, level);
+}
+
 void LeaveForWorldMap() {
     ScreenUtils::PlayButtonSound();
     GameStatus::s_ShouldUpdate = false;

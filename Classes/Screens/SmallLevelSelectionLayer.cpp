@@ -44,7 +44,7 @@ SmallLevelSelectionLayer::SmallLevelSelectionLayer()
 SmallLevelSelectionLayer::~SmallLevelSelectionLayer() = default;
 
 bool SmallLevelSelectionLayer::IsLevelOpen(int level) {
-    if (level < 1 || level > LEVELS_PER_WORLD) return false;
+    if (!GameLevelData::IsLevelShipped(GameLevelData::s_CurrentChapter, level)) return false;
     return SaveManager::isLevelPassed(GameLevelData::s_CurrentChapter, level - 1);
 }
 

@@ -372,7 +372,7 @@ void WinLayer::WinRetryCallback(engine::Ref* sender) {
 void WinLayer::WinContinueCallback(engine::Ref* sender) {
     (void)sender;
     if (m_bClosing) return;
-    if (HudSupport::NextWorldIsLocked()) {
+    if (!HudSupport::NextLevelIsOffered()) {
         if (m_bStarsGiven) HudSupport::LeaveForWorldMap();
         return;
     }

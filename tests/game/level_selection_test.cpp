@@ -1,5 +1,8 @@
 // The level list: which levels are open, stars and the skipped mark, number placement, starting a
 // level (once), and the way back to the world map.
+#include <filesystem>
+#include <fstream>
+
 #include "BigLevelSelectionLayer.h"
 #include "GameConstants.h"
 #include "SaveManager.h"
@@ -15,7 +18,25 @@ protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
         GameLevelData::s_CurrentChapter = 1;
+        // Every level of world 1 is shipped, whichever of them the build holds: stand-in files
+        // behind the built assets.
+        char pattern[] = "/tmp/ta2-shipped-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_shipped = pattern;
+        engine::FileUtils::getInstance()->addSearchPath(m_shipped.string());
+        for (int level = 1; level <= 15; ++level) Ship(1, level);
     }
+    void TearDown() override {
+        MenuScreensTest::TearDown();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_shipped, ignored);
+    }
+    void Ship(int world, int level) {
+        const std::filesystem::path file = m_shipped / GameLevelData::GetLevelFilePath(world, level);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "<GameScene/>";
+    }
+    std::filesystem::path m_shipped;
     SmallLevelSelectionLayer* showList() {
         director()->reset();
         show(SmallLevelSelectionLayer::CreatSmallLevelSelectionScene());
@@ -122,6 +143,23 @@ TEST_F(LevelSelectionTest, AnOpenLevelStartsOnceALockedOneNever) {
     // The list itself refuses a tap while the play scene loads.
     list->SmallLevelSelectItemCallback(list->GetLevelButton(2));
     EXPECT_EQ(GameLevelData::s_CurrentLevel, 1);
+}
+
+TEST_F(LevelSelectionTest, ALevelThatIsNotShippedStaysLocked) {
+    // World 8 ships levels 1 and 2 only; both are passed.
+    GameLevelData::s_CurrentChapter = 8;
+    Ship(8, 1);
+    Ship(8, 2);
+    SaveManager::setLevelPassed(8, 1, 3, 1);
+    SaveManager::setLevelPassed(8, 2, 3, 1);
+    SmallLevelSelectionLayer* list = showList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(isLocked(list->GetLevelButton(2)));
+    EXPECT_TRUE(isLocked(list->GetLevelButton(3)));
+    EXPECT_FALSE(SmallLevelSelectionLayer::IsLevelOpen(3));
+    tap(centreOf(list->GetLevelButton(3)));
+    EXPECT_EQ(runningLayer<SmallLevelSelectionLayer>(), list);
+    EXPECT_FALSE(GameStatus::s_IsLoadingScene);
 }
 
 TEST_F(LevelSelectionTest, BackButtonAndBackKeyReturnToTheWorldMap) {

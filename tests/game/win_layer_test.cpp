@@ -141,6 +141,7 @@ TEST_F(WinLayerTest, ButtonsCannotBePressedBeforeTheyPopIn) {
 }
 
 TEST_F(WinLayerTest, NextStartsTheFollowingLevelOnce) {
+    WriteLevel(2, 5, SmallLevel());  // the next level is shipped
     WinLayer* win = Pass(2, 4, 1);
     Seconds(HAND_OUT + 2.f);
     Tap(win->m_pNextItem);
@@ -162,12 +163,30 @@ TEST_F(WinLayerTest, NextAfterLevelFifteenGoesToTheMapWhileTheNextWorldIsLocked)
     EXPECT_NE(FindChild<BigLevelSelectionLayer>(director()->getRunningScene()), nullptr);
 
     SaveManager::setBigLevelPassedUnlocked(3, true);
+    WriteLevel(3, 1, SmallLevel());
     win = Pass(2, 15, 1);
     Seconds(HAND_OUT + 2.f);
     Tap(win->m_pNextItem);
     Seconds(0.4f);
     EXPECT_EQ(GameLevelData::s_CurrentChapter, 3);
     EXPECT_EQ(GameLevelData::s_CurrentLevel, 1);
+}
+
+TEST_F(WinLayerTest, NextBeforeALevelThatIsNotShippedGoesToTheMap) {
+    // Neither 2-5 nor, after the world's last level, the open world 3's first level is there.
+    SaveManager::setBigLevelPassedUnlocked(3, true);
+    for (int level : {4, 15}) {
+        SCOPED_TRACE(level);
+        WinLayer* win = Pass(2, level, 1);
+        Seconds(HAND_OUT + 2.f);
+        Tap(win->m_pNextItem);
+        EXPECT_FALSE(GameStatus::s_IsShowingWinDlg);
+        EXPECT_EQ(ResourceManager::GetInstance()->getCurrentScene(), ResourceManager::SCENE_BIG_LEVEL_SELECTION);
+        Seconds(0.5f);
+        EXPECT_NE(FindChild<BigLevelSelectionLayer>(director()->getRunningScene()), nullptr);
+        EXPECT_EQ(GameLevelData::s_CurrentChapter, 2);
+        EXPECT_EQ(GameLevelData::s_CurrentLevel, level);
+    }
 }
 
 TEST_F(WinLayerTest, BackKeyWaitsForTheButtonsThenLeavesOnce) {
