@@ -293,9 +293,12 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
             ExpectLockedInList(world, nextLevel);
             if (HasFatalFailure()) return;
         }
-        // On to the next world, which is bought first.
+        // On to the next world, which is bought first: a whole world won with three stars
+        // everywhere pays for the next one.
         const int nextWorld = world + 1;
         if (nextWorld > WORLDS || !Shipped(nextWorld, 1)) break;
+        if (lastOfWorld)
+            EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld)) << "world " << world << " does not pay for the next";
         BuyAndEnter(nextWorld);
         if (HasFatalFailure()) return;
         world = nextWorld;

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(World1, GardenLevelTest,
                                            GardenLevel{7, "Bouncy_", Spoil::Dull, "its board dull"},
                                            GardenLevel{12, "CupLid_", Spoil::Glue, "its lid glued"},
                                            GardenLevel{13, "CupLid_", Spoil::Glue, "its lid glued"},
-                                           GardenLevel{14, "CupLid_", Spoil::Glue, "its lid glued"}),
+                                           GardenLevel{14, "CupLid_", Spoil::Glue, "its lid glued"},
+                                           GardenLevel{15, "CupLid_", Spoil::Glue, "its lid glued"}),
                          [](const ::testing::TestParamInfo<GardenLevel>& info) {
                              return "Level1_" + std::to_string(info.param.level);
                          });
