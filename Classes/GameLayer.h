@@ -43,7 +43,10 @@ public:
     static constexpr float PINCH_MOVE_DISTANCE = 99999.f;
 
     static b2World* s_ptrWorld;
-    static std::map<std::string, VisioElement*> s_GameItems;
+    using ItemRegistry = std::map<std::string, VisioElement*>;
+    static ItemRegistry s_GameItems;
+    // Counts the times the whole registry was emptied (level teardown).
+    static unsigned s_nGameItemsGeneration;
     static std::map<std::string, b2Joint*> s_Joints;
     static std::vector<PropMap> s_GameScenesInfo;
     static engine::Vec2 s_TouchLocation;
@@ -143,6 +146,9 @@ public:
 private:
     void PassLevel();
     void StartSurvey();
+    // A level that cannot be loaded is not played: one log line, then back to the level list,
+    // which tells the player so; nothing is saved or counted.
+    void LeaveUnloadableLevel(const std::string& why);
     // A body whose state is no longer a number (an impossible joint or shape of a damaged level) goes
     // back to where it started, without its named joints; one log line per item and level.
     void RepairBrokenBodies();
@@ -155,5 +161,5 @@ private:
     JointRegistryListener* m_pJointRegistryListener;
     std::set<const b2Body*> m_ReportedBrokenBodies;
     // The elements one frame updates, kept between frames so the list costs no allocation.
-    std::vector<std::pair<std::string, VisioElement*>> m_vFrameElements;
+    std::vector<std::pair<ItemRegistry::iterator, VisioElement*>> m_vFrameElements;
 };

@@ -31,19 +31,18 @@ public:
     // Clears `list` and loads the current level into it. False (and `list` empty) when the file is
     // missing, damaged or not a well-formed document.
     static bool Init(std::vector<PropMap>& list);
+    // Loads level `level` of world `chapter` into `list` without logging. False, with `list` empty
+    // and one line in `why`, when the level cannot be played: its file is not shipped, is empty,
+    // damaged or truncated, or holds no level items.
+    static bool Load(int chapter, int level, std::vector<PropMap>& list, std::string& why);
+    // The level's file is among the assets (its content is not read).
+    static bool IsLevelShipped(int chapter, int level);
     static void HandleGameScene(tinyxml2::XMLElement* sceneElement, std::vector<PropMap>& list);
     static void PushGameItem(tinyxml2::XMLElement* itemElement, std::vector<PropMap>& list);
     static void HandleGameItem(tinyxml2::XMLElement* itemElement, PropMap& map);
 
     // "GameData/3/3-12.data" for world 3, level 12 (".xml" when levels are read uncompressed).
     static std::string GetLevelFilePath(int chapter, int level);
-    // Whether the game ships the level: a world before the coming-soon one, a level 1 to 15, and its
-    // file among the assets. A level that is not shipped is never offered to the player.
-    static bool IsLevelShipped(int chapter, int level);
-    // The level that follows (chapter, level): the next one of the world, or after a world's last
-    // level the first of the next world.
-    static void NextLevel(int chapter, int level, int& nextChapter, int& nextLevel);
-    static constexpr int LEVELS_PER_WORLD = 15;
     // Inflates a zlib or gzip stream (told apart by its header). False, with `out` empty, when the
     // stream is damaged or truncated or its text would pass MAX_INFLATED_SIZE; `error` then says why.
     static bool InflateLevelData(const std::string& compressed, std::string& out,

@@ -440,8 +440,12 @@ void GameUILayer::PlayUINext(engine::Ref* sender) {
     if (!GameStatus::s_ThisLevelIsPassed || IsScreenBusy()) return;
     ResumeMusicIfPaused();
     m_bAppleOutHandled = false;
-    if (!HudSupport::NextLevelIsOffered()) {
+    if (HudSupport::NextWorldIsLocked()) {
         HudSupport::LeaveForWorldMap();
+        return;
+    }
+    if (!HudSupport::NextLevelIsShipped()) {
+        BackToSmallLevelSelectionSceneCallback(this);
         return;
     }
     StartNextLevel();

@@ -68,11 +68,11 @@ bool NextWorldIsLocked() {
            !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1);
 }
 
-bool NextLevelIsOffered() {
-    if (NextWorldIsLocked()) return false;
-    int chapter = 0, level = 0;
-    GameLevelData::NextLevel(GameLevelData::s_CurrentChapter, GameLevelData::s_CurrentLevel, chapter, level);
-    return GameLevelData::IsLevelShipped(chapter, level);
+bool NextLevelIsShipped() {
+    const bool lastOfWorld = GameLevelData::s_CurrentLevel >= SmallLevelSelectionLayer::LEVELS_PER_WORLD;
+    const int world = GameLevelData::s_CurrentChapter + (lastOfWorld ? 1 : 0);
+    const int level = lastOfWorld ? 1 : GameLevelData::s_CurrentLevel + 1;
+    return GameLevelData::IsLevelShipped(world, level);
 }
 
 void LeaveForWorldMap() {

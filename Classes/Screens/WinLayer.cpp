@@ -372,8 +372,15 @@ void WinLayer::WinRetryCallback(engine::Ref* sender) {
 void WinLayer::WinContinueCallback(engine::Ref* sender) {
     (void)sender;
     if (m_bClosing) return;
-    if (!HudSupport::NextLevelIsOffered()) {
+    if (HudSupport::NextWorldIsLocked()) {
         if (m_bStarsGiven) HudSupport::LeaveForWorldMap();
+        return;
+    }
+    if (!HudSupport::NextLevelIsShipped()) {
+        // Not shipped yet: the level list shows it locked.
+        if (!m_bStarsGiven) return;
+        GameStatus::s_IsShowingWinDlg = false;
+        if (GameUILayer* hud = Hud()) hud->BackToSmallLevelSelectionSceneCallback(this);
         return;
     }
     // The dim layer is not faded: it leaves with the dialog.

@@ -84,7 +84,6 @@ TEST_F(HudTest, CornerWidgetsMoveInByHalfTheCroppedStrip) {
 }
 
 TEST_F(HudTest, SkipOnALevelNotPassedNextOnceItWas) {
-    WriteLevel(2, 5, SmallLevel());  // the next level is shipped
     GameUILayer* hud = Play(2, 4);
     Frames(1);
     EXPECT_TRUE(hud->m_pSkipItem->isVisible());
@@ -132,9 +131,8 @@ TEST_F(HudTest, NextAfterAWorldsLastLevelGoesToTheMapWhileTheNextWorldIsLocked) 
     ASSERT_NE(map, nullptr);
     EXPECT_NE(map->getChildByTag(GameConstants::GAME_UI_LAYER_BIG_SELECT_LAYER_TAG), nullptr);
 
-    // With world 3 open (and its first level shipped) the same button starts its first level.
+    // With world 3 open the same button starts its first level.
     SaveManager::setBigLevelPassedUnlocked(3, true);
-    WriteLevel(3, 1, SmallLevel());
     hud = Play(2, 15);
     Tap(hud->m_pNextItem);
     EXPECT_EQ(GameLevelData::s_CurrentChapter, 3);

@@ -170,7 +170,6 @@ protected:
 
 TEST_F(SkipTest, FiftyCoinsSkipTheLevel) {
     GameStatus::s_CoinNum = 50;
-    WriteLevel(2, 5, SmallLevel());  // the next level is shipped
     GameUILayer* hud = Play(2, 4);
     GameUILayerWarLayer* frame = OpenSkip();
     ASSERT_NE(frame, nullptr);

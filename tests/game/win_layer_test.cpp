@@ -141,7 +141,6 @@ TEST_F(WinLayerTest, ButtonsCannotBePressedBeforeTheyPopIn) {
 }
 
 TEST_F(WinLayerTest, NextStartsTheFollowingLevelOnce) {
-    WriteLevel(2, 5, SmallLevel());  // the next level is shipped
     WinLayer* win = Pass(2, 4, 1);
     Seconds(HAND_OUT + 2.f);
     Tap(win->m_pNextItem);
@@ -151,6 +150,19 @@ TEST_F(WinLayerTest, NextStartsTheFollowingLevelOnce) {
     EXPECT_EQ(GameLevelData::s_CurrentLevel, 5);
     EXPECT_FALSE(GameStatus::s_IsShowingWinDlg);
     EXPECT_TRUE(Layer()->m_bIsNewLevel);
+}
+
+TEST_F(WinLayerTest, NextLeadsToTheLevelListWhenTheFollowingLevelIsNotShipped) {
+    WinLayer* win = Pass(2, 4, 1);
+    fs::remove(m_root / "assets" / "GameData" / "2" / "2-5.xml");
+    Seconds(HAND_OUT + 2.f);
+    Tap(win->m_pNextItem);
+    Seconds(0.4f);
+    EXPECT_EQ(GameLevelData::s_CurrentLevel, 4);
+    EXPECT_FALSE(GameStatus::s_IsShowingWinDlg);
+    EXPECT_EQ(ResourceManager::GetInstance()->getCurrentScene(),
+              ResourceManager::SCENE_SMALL_LEVEL_SELECTION);
+    EXPECT_TRUE(SaveManager::isLevelPassed(2, 4));  // the pass itself was kept
 }
 
 TEST_F(WinLayerTest, NextAfterLevelFifteenGoesToTheMapWhileTheNextWorldIsLocked) {
@@ -163,30 +175,12 @@ TEST_F(WinLayerTest, NextAfterLevelFifteenGoesToTheMapWhileTheNextWorldIsLocked)
     EXPECT_NE(FindChild<BigLevelSelectionLayer>(director()->getRunningScene()), nullptr);
 
     SaveManager::setBigLevelPassedUnlocked(3, true);
-    WriteLevel(3, 1, SmallLevel());
     win = Pass(2, 15, 1);
     Seconds(HAND_OUT + 2.f);
     Tap(win->m_pNextItem);
     Seconds(0.4f);
     EXPECT_EQ(GameLevelData::s_CurrentChapter, 3);
     EXPECT_EQ(GameLevelData::s_CurrentLevel, 1);
-}
-
-TEST_F(WinLayerTest, NextBeforeALevelThatIsNotShippedGoesToTheMap) {
-    // Neither 2-5 nor, after the world's last level, the open world 3's first level is there.
-    SaveManager::setBigLevelPassedUnlocked(3, true);
-    for (int level : {4, 15}) {
-        SCOPED_TRACE(level);
-        WinLayer* win = Pass(2, level, 1);
-        Seconds(HAND_OUT + 2.f);
-        Tap(win->m_pNextItem);
-        EXPECT_FALSE(GameStatus::s_IsShowingWinDlg);
-        EXPECT_EQ(ResourceManager::GetInstance()->getCurrentScene(), ResourceManager::SCENE_BIG_LEVEL_SELECTION);
-        Seconds(0.5f);
-        EXPECT_NE(FindChild<BigLevelSelectionLayer>(director()->getRunningScene()), nullptr);
-        EXPECT_EQ(GameLevelData::s_CurrentChapter, 2);
-        EXPECT_EQ(GameLevelData::s_CurrentLevel, level);
-    }
 }
 
 TEST_F(WinLayerTest, BackKeyWaitsForTheButtonsThenLeavesOnce) {

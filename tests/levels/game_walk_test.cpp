@@ -2,7 +2,7 @@
 // solution, and "next" on the win dialog leads on. Within a world "next" starts the following
 // level; after a world's last level it leads to the world map, where the next world is bought with
 // the coins the wins earned and its first level opened from the level list. A level whose file is
-// not shipped is never offered: neither by "next" nor by the level list. After the game's last
+// not shipped is never offered: "next" before it leads to the level list, which keeps it locked. After the game's last
 // level, "next" goes to the world map. And each world 2 to 10 can be bought and entered.
 //
 // Shipped levels are the sources in assets/levels, so the walk grows with the game.
@@ -231,20 +231,18 @@ protected:
             << "level " << Name(world, 1) << " did not open from the level list";
     }
 
-    // Opens the level list of the current world from the world map and checks that a level that is
-    // not shipped is locked there and a tap on it starts nothing.
+    // On the level list "next" led to: a level that is not shipped is locked there and a tap on it
+    // starts nothing. Then back to the world map, as the player would go.
     void ExpectLockedInList(int world, int level) {
-        BigLevelSelectionLayer* map = MapShowing(world);
-        ASSERT_NE(map, nullptr);
-        GameStatus::s_IsLoadingScene = false;
-        TapAt(CentreOf(map->GetWorldButton(world)));
-        ASSERT_TRUE(FramesUntil([] { return RunningLayer<SmallLevelSelectionLayer>() != nullptr; }, 120));
+        ASSERT_TRUE(FramesUntil([] { return RunningLayer<SmallLevelSelectionLayer>() != nullptr; }, 120))
+            << "\"next\" before " << Name(world, level) << ", which is not shipped, did not lead to the level list";
+        ASSERT_EQ(GameLevelData::s_CurrentChapter, world);
         SmallLevelSelectionLayer* list = RunningLayer<SmallLevelSelectionLayer>();
         EXPECT_FALSE(SmallLevelSelectionLayer::IsLevelOpen(level)) << Name(world, level) << " is offered";
+        GameStatus::s_IsLoadingScene = false;
         TapAt(CentreOf(list->GetLevelButton(level)));
         Frames(60);
         EXPECT_EQ(PlayLayer(), nullptr) << Name(world, level) << " started from the level list";
-        // Back to the map, as the player would.
         ShowWorldMap();
         Frames(2);
     }
@@ -284,14 +282,15 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
             level = nextLevel;
             continue;
         }
-        // After a world's last level, after the game's last level, and before a level that is not
-        // shipped, "next" leads to the world map.
-        ASSERT_NE(RunningLayer<BigLevelSelectionLayer>(), nullptr)
-            << "\"next\" after " << Name(world, level) << " did not lead to the world map";
-        EXPECT_EQ(PlayLayer(), nullptr);
+        EXPECT_EQ(PlayLayer(), nullptr) << "\"next\" after " << Name(world, level) << " started a level";
         if (!lastOfWorld) {
+            // Before a level that is not shipped, "next" leads to the level list.
             ExpectLockedInList(world, nextLevel);
             if (HasFatalFailure()) return;
+        } else {
+            // After a world's last level, with the next world still locked, to the world map.
+            ASSERT_TRUE(FramesUntil([] { return RunningLayer<BigLevelSelectionLayer>() != nullptr; }, 120))
+                << "\"next\" after " << Name(world, level) << " did not lead to the world map";
         }
         // On to the next world, which is bought first: a whole world won with three stars
         // everywhere pays for the next one.

@@ -81,6 +81,9 @@ void RagdollManager::DestroyRagdolls() {
     EmptyPool(s_IceRagdolls);
     EmptyPool(s_HeavyRagdolls);
     s_ActiveRagdolls.clear();
+    // Ragdolls built afresh start from slot 0 again, so a level played in a new scene moves alike
+    // whatever was played before it.
+    s_nCurrentRagdollIndex = 0;
     if (s_ptrRagdollBatchNode) {
         s_ptrRagdollBatchNode->removeAllChildrenWithCleanup(true);
         s_ptrRagdollBatchNode->removeFromParentAndCleanup(true);
@@ -93,6 +96,8 @@ void RagdollManager::DestroyRagdolls() {
 void RagdollManager::ResetAllRagdolls() {
     for (Ragdoll* ragdoll : s_ActiveRagdolls)
         if (ragdoll) ragdoll->Reset();
+    // Parked ragdolls too: nothing of the last level's holes survives into the new one.
+    ResetActiveRagdollBlackHoles();
     ResetOrbitPoints();
 }
 
@@ -174,6 +179,11 @@ Ragdoll* RagdollManager::GetNewRagdoll(int index) {
 void RagdollManager::ResetActiveRagdollBlackHoles() {
     for (Ragdoll* ragdoll : s_ActiveRagdolls)
         if (ragdoll) ragdoll->BlackHoleEffectFinished();
+}
+
+void RagdollManager::FinishClosedBlackHoles() {
+    for (Ragdoll* ragdoll : s_ActiveRagdolls)
+        if (ragdoll && ragdoll->HasClosedBlackHole()) ragdoll->BlackHoleEffectFinished();
 }
 
 void RagdollManager::CreateOrbitPoints() {
