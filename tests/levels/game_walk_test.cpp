@@ -197,28 +197,34 @@ protected:
         return RunningLayer<BigLevelSelectionLayer>();
     }
 
-    // On the world map: buys `world` when it is locked (topping the coins up as a purchase in the
-    // shop would, if the wins did not earn enough), opens it and starts its first level from the
-    // level list.
-    void BuyAndEnter(int world) {
+    // On the world map: buys `world` when it is locked, topping the coins up as a purchase in the
+    // shop would if the wins did not earn enough.
+    void Buy(int world) {
         BigLevelSelectionLayer* map = MapShowing(world);
         ASSERT_NE(map, nullptr) << "no world map before world " << world;
-        if (!SaveManager::isBigLevelPassedUnlocked(world)) {
-            const int price = WorldPrice(world);
-            if (GameStatus::s_CoinNum < price) {
-                GameStatus::s_CoinNum = price;
-                SaveManager::saveCoinsNum(price);
-            }
-            const int coins = GameStatus::s_CoinNum;
-            TapAt(CentreOf(map->GetWorldButton(world)));
-            ASSERT_TRUE(map->IsWarningShowing()) << "world " << world << " offers no unlock";
-            engine::Node* dialog = map->getChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG);
-            ASSERT_NE(dialog, nullptr);
-            TapAt(dialog->convertToWorldSpace(engine::Vec2(119, 65)));  // OK
-            ASSERT_TRUE(SaveManager::isBigLevelPassedUnlocked(world)) << "world " << world << " not bought";
-            EXPECT_EQ(GameStatus::s_CoinNum, coins - price) << "world " << world;
-            EXPECT_EQ(SaveManager::getCoinsNum(), coins - price);
+        if (SaveManager::isBigLevelPassedUnlocked(world)) return;
+        const int price = WorldPrice(world);
+        if (GameStatus::s_CoinNum < price) {
+            GameStatus::s_CoinNum = price;
+            SaveManager::saveCoinsNum(price);
         }
+        const int coins = GameStatus::s_CoinNum;
+        TapAt(CentreOf(map->GetWorldButton(world)));
+        ASSERT_TRUE(map->IsWarningShowing()) << "world " << world << " offers no unlock";
+        engine::Node* dialog = map->getChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG);
+        ASSERT_NE(dialog, nullptr);
+        TapAt(dialog->convertToWorldSpace(engine::Vec2(119, 65)));  // OK
+        ASSERT_TRUE(SaveManager::isBigLevelPassedUnlocked(world)) << "world " << world << " not bought";
+        EXPECT_EQ(GameStatus::s_CoinNum, coins - price) << "world " << world;
+        EXPECT_EQ(SaveManager::getCoinsNum(), coins - price);
+    }
+
+    // Buys `world` if it is locked, opens it and starts its first level from the level list.
+    void BuyAndEnter(int world) {
+        Buy(world);
+        if (HasFatalFailure()) return;
+        BigLevelSelectionLayer* map = MapShowing(world);
+        ASSERT_NE(map, nullptr);
         GameStatus::s_IsLoadingScene = false;
         TapAt(CentreOf(map->GetWorldButton(world)));
         ASSERT_TRUE(FramesUntil([] { return RunningLayer<SmallLevelSelectionLayer>() != nullptr; }, 120))
@@ -293,11 +299,19 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
                 << "\"next\" after " << Name(world, level) << " did not lead to the world map";
         }
         // On to the next world, which is bought first: a whole world won with three stars
-        // everywhere pays for the next one.
-        const int nextWorld = world + 1;
-        if (nextWorld > WORLDS || !Shipped(nextWorld, 1)) break;
-        if (lastOfWorld)
+        // everywhere pays for the next one. A world whose first level is not shipped yet is bought
+        // and passed over, so that the worlds after it can be bought.
+        int nextWorld = world + 1;
+        if (lastOfWorld && nextWorld <= WORLDS && Shipped(nextWorld, 1))
             EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld)) << "world " << world << " does not pay for the next";
+        bool more = false;
+        for (int w = nextWorld; w <= WORLDS && !more; ++w) more = Shipped(w, 1);
+        if (!more) break;
+        for (; !Shipped(nextWorld, 1); ++nextWorld) {
+            std::cout << "[ SKIPPED  ] world " << nextWorld << ": its first level is not shipped yet\n";
+            Buy(nextWorld);
+            if (HasFatalFailure()) return;
+        }
         BuyAndEnter(nextWorld);
         if (HasFatalFailure()) return;
         world = nextWorld;
