@@ -2,8 +2,8 @@
 // solution, and "next" on the win dialog leads on. Within a world "next" starts the following
 // level; after a world's last level it leads to the world map, where the next world is bought with
 // the coins the wins earned and its first level opened from the level list. A level whose file is
-// not shipped is never offered: "next" before it leads to the level list, which keeps it locked. After the game's last
-// level, "next" goes to the world map. And each world 2 to 10 can be bought and entered.
+// not shipped is never offered: "next" before it leads to the level list, which keeps it locked. After the
+// game's last level, "next" goes to the world map. And each world 2 to 10 can be bought and entered.
 //
 // Shipped levels are the sources in assets/levels, so the walk grows with the game.
 #include <gtest/gtest.h>
@@ -88,8 +88,8 @@ GameLayer* PlayLayer() {
 
 WinLayer* Win() {
     engine::Scene* scene = director()->getRunningScene();
-    auto* hud = scene ? dynamic_cast<GameUILayer*>(scene->getChildByTag(GameConstants::GAME_UI_LAYER_TAG))
-                      : nullptr;
+    auto* hud =
+        scene ? dynamic_cast<GameUILayer*>(scene->getChildByTag(GameConstants::GAME_UI_LAYER_TAG)) : nullptr;
     return hud ? dynamic_cast<WinLayer*>(hud->getChildByTag(GameConstants::GAME_UI_LAYER_WIN_LAYER_TAG))
                : nullptr;
 }
@@ -241,7 +241,8 @@ protected:
     // starts nothing. Then back to the world map, as the player would go.
     void ExpectLockedInList(int world, int level) {
         ASSERT_TRUE(FramesUntil([] { return RunningLayer<SmallLevelSelectionLayer>() != nullptr; }, 120))
-            << "\"next\" before " << Name(world, level) << ", which is not shipped, did not lead to the level list";
+            << "\"next\" before " << Name(world, level)
+            << ", which is not shipped, did not lead to the level list";
         ASSERT_EQ(GameLevelData::s_CurrentChapter, world);
         SmallLevelSelectionLayer* list = RunningLayer<SmallLevelSelectionLayer>();
         EXPECT_FALSE(SmallLevelSelectionLayer::IsLevelOpen(level)) << Name(world, level) << " is offered";
@@ -303,7 +304,8 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
         // and passed over, so that the worlds after it can be bought.
         int nextWorld = world + 1;
         if (lastOfWorld && nextWorld <= WORLDS && Shipped(nextWorld, 1))
-            EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld)) << "world " << world << " does not pay for the next";
+            EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld))
+                << "world " << world << " does not pay for the next";
         bool more = false;
         for (int w = nextWorld; w <= WORLDS && !more; ++w) more = Shipped(w, 1);
         if (!more) break;
@@ -350,7 +352,8 @@ TEST_F(LevelWalk, NextAfterTheGamesLastLevelGoesToTheWorldMap) {
     PlayFromSolution(10, 15, replay);
     if (HasFatalFailure()) return;
     TapNext();
-    EXPECT_NE(RunningLayer<BigLevelSelectionLayer>(), nullptr) << "\"next\" after 10-15 did not end on the map";
+    EXPECT_NE(RunningLayer<BigLevelSelectionLayer>(), nullptr)
+        << "\"next\" after 10-15 did not end on the map";
     EXPECT_EQ(PlayLayer(), nullptr);
     EXPECT_EQ(GameLevelData::s_CurrentChapter, 10);
 }

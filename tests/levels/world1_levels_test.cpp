@@ -1,12 +1,14 @@
 // The garden levels need what they teach: their shipped solution, replayed with the loose pieces
-// glued in place (a lid or a stack that cannot be knocked away) or the green boards gone dull, no
-// longer passes.
+// glued in place (a lid or a stack that cannot be knocked away), the green boards gone dull or the
+// wheeled cannon's wheels locked, no longer passes.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "CannonDock.h"
 #include "GameItem.h"
+#include "WheelCannonDock.h"
 #include "level_runner.h"
 
 namespace {
@@ -15,11 +17,21 @@ const std::string kLevelDir = std::string(TA2_SOURCE_DIR) + "/assets/levels";
 const std::string kAssetDir = std::string(TA2_BINARY_DIR) + "/assets";
 const unsigned kMaxFrames = 60 * 60;
 
-enum class Spoil { Glue, Dull };
+enum class Spoil { Glue, Dull, LockWheels };
 
 // Spoils every item whose name starts with `prefix`; how many it found.
 int SpoilItems(const std::string& prefix, Spoil spoil) {
     int found = 0;
+    if (spoil == Spoil::LockWheels) {
+        // The docks are not in the level registry: they have a list of their own.
+        for (CannonDock* dock : CannonDock::s_CannonDocks) {
+            auto* wheels = dynamic_cast<WheelCannonDock*>(dock);
+            if (wheels == nullptr || wheels->GetBody() == nullptr) continue;
+            wheels->GetBody()->SetType(b2_staticBody);
+            ++found;
+        }
+        return found;
+    }
     for (auto& entry : GameLayer::s_GameItems) {
         if (entry.first.rfind(prefix, 0) != 0) continue;
         auto* item = dynamic_cast<GameItem*>(entry.second);
@@ -32,6 +44,18 @@ int SpoilItems(const std::string& prefix, Spoil spoil) {
         }
     }
     return found;
+}
+
+const char* SpoilName(Spoil spoil) {
+    switch (spoil) {
+        case Spoil::Glue:
+            return "Glued";
+        case Spoil::Dull:
+            return "Dull";
+        case Spoil::LockWheels:
+            return "WheelsLocked";
+    }
+    return "";
 }
 
 struct GardenLevel {
@@ -62,15 +86,18 @@ TEST_P(GardenLevelTest, SolutionFailsWithoutItsMechanic) {
     EXPECT_FALSE(outcome.passed) << name << " passes with " << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(World1, GardenLevelTest,
-                         ::testing::Values(GardenLevel{6, "Box_", Spoil::Glue, "its stack glued"},
-                                           GardenLevel{7, "Bouncy_", Spoil::Dull, "its board dull"},
-                                           GardenLevel{12, "CupLid_", Spoil::Glue, "its lid glued"},
-                                           GardenLevel{13, "CupLid_", Spoil::Glue, "its lid glued"},
-                                           GardenLevel{14, "CupLid_", Spoil::Glue, "its lid glued"},
-                                           GardenLevel{15, "CupLid_", Spoil::Glue, "its lid glued"}),
-                         [](const ::testing::TestParamInfo<GardenLevel>& info) {
-                             return "Level1_" + std::to_string(info.param.level);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    World1, GardenLevelTest,
+    ::testing::Values(GardenLevel{6, "Box_", Spoil::Glue, "its stack glued"},
+                      GardenLevel{7, "Bouncy_", Spoil::Dull, "its board dull"},
+                      GardenLevel{12, "CupLid_", Spoil::Glue, "its lid glued"},
+                      GardenLevel{13, "CupLid_", Spoil::Glue, "its lid glued"},
+                      GardenLevel{14, "CupLid_", Spoil::Glue, "its lid glued"},
+                      GardenLevel{15, "CupLid_", Spoil::Glue, "its lid glued"},
+                      GardenLevel{11, "WheelCannonDock_", Spoil::LockWheels, "its wheels locked"},
+                      GardenLevel{15, "WheelCannonDock_", Spoil::LockWheels, "its wheels locked"}),
+    [](const ::testing::TestParamInfo<GardenLevel>& info) {
+        return "Level1_" + std::to_string(info.param.level) + "_" + SpoilName(info.param.spoil);
+    });
 
 }  // namespace

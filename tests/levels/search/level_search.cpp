@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
                     Result r = Run(w, l, s, mf);
                     ++n;
                     ok += r.o.passed;
-                    if (!r.o.passed) std::printf("tap %zu off (%g,%g): fails best=%.0f\n", i / 2, ox, oy, r.best);
+                    if (!r.o.passed)
+                        std::printf("tap %zu off (%g,%g): fails best=%.0f\n", i / 2, ox, oy, r.best);
                 }
         }
         std::printf("jitter: %d of %d pass\n", ok, n);
