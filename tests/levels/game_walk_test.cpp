@@ -250,8 +250,11 @@ protected:
         TapAt(CentreOf(list->GetLevelButton(level)));
         Frames(60);
         EXPECT_EQ(PlayLayer(), nullptr) << Name(world, level) << " started from the level list";
-        ShowWorldMap();
-        Frames(2);
+        // The list's back button leads to the world map.
+        ASSERT_FALSE(list->GetTopMenu()->getChildren().empty());
+        TapAt(CentreOf(list->GetTopMenu()->getChildren().front()));
+        ASSERT_TRUE(FramesUntil([] { return RunningLayer<BigLevelSelectionLayer>() != nullptr; }, 120))
+            << "the level list of world " << world << " did not lead back to the world map";
     }
 
     fs::path m_root;
