@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "CannonDock.h"
 #include "GameItem.h"
+#include "WheelCannonDock.h"
 #include "level_runner.h"
 
 namespace {
@@ -15,6 +17,7 @@ struct Result {
     level_test::Outcome o;
     float best = 1e9f;
     int cannon = 0;
+    float wheelX = 0.f;  // where a wheeled cannon stands at the end, in level points
 };
 
 bool g_trace = false;
@@ -22,6 +25,9 @@ Result Run(int w, int l, const Replay::Script& s, unsigned maxFrames) {
     Result r;
     r.o = level_test::RunLevel(w, l, s, kAssetDir, maxFrames, 1, [&](unsigned frame) {
         if (Cannon* c = Cannon::GetActiveCannon()) r.cannon = c->GetCannonIndex();
+        for (CannonDock* dock : CannonDock::s_CannonDocks)
+            if (auto* wheels = dynamic_cast<WheelCannonDock*>(dock); wheels && wheels->GetBody())
+                r.wheelX = wheels->GetBody()->GetPosition().x * 32.f;
         if (g_trace && frame % 6 == 0) {
             std::printf("f%u:", frame);
             for (Ragdoll* rd : RagdollManager::s_ActiveRagdolls)
@@ -109,8 +115,8 @@ int main(int argc, char** argv) {
     } else {
         g_trace = argc > 6;
         Result r = Run(w, l, base, atoi(argv[5]));
-        std::printf("passed=%d shots=%d stars=%d frames=%u best=%.0f cannon=%d\n", r.o.passed, r.o.shots,
-                    r.o.stars, r.o.frames, r.best, r.cannon);
+        std::printf("passed=%d shots=%d stars=%d frames=%u best=%.0f cannon=%d wheels=%.0f\n", r.o.passed,
+                    r.o.shots, r.o.stars, r.o.frames, r.best, r.cannon, r.wheelX);
     }
     return 0;
 }
