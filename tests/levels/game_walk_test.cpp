@@ -2,7 +2,8 @@
 // solution, and "next" on the win dialog leads on. Within a world "next" starts the following
 // level; after a world's last level it leads to the world map, where the next world is bought with
 // the coins the wins earned and its first level opened from the level list. A level whose file is
-// not shipped is never offered: "next" before it leads to the level list, which keeps it locked. After the
+// not shipped is never offered: "next" before it leads to the level list, which keeps it locked. A
+// world whose first level is not shipped is coming soon, and the walk ends before it. After the
 // game's last level, "next" goes to the world map. And each world 2 to 10 can be bought and entered.
 //
 // Shipped levels are the sources in assets/levels, so the walk grows with the game.
@@ -273,6 +274,7 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
 
     std::set<std::string> played;
     int world = 1, level = 1;
+    int walkable = WORLDS + 1;  // the first world the walk cannot enter
     while (true) {
         SCOPED_TRACE(Name(world, level));
         ASSERT_NE(PlayLayer(), nullptr);
@@ -303,26 +305,28 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
                 << "\"next\" after " << Name(world, level) << " did not lead to the world map";
         }
         // On to the next world, which is bought first: a whole world won with three stars
-        // everywhere pays for the next one. A world whose first level is not shipped yet is bought
-        // and passed over, so that the worlds after it can be bought.
-        int nextWorld = world + 1;
-        if (lastOfWorld && nextWorld <= WORLDS && Shipped(nextWorld, 1))
+        // everywhere pays for the next one. A world whose first level is not shipped yet is coming
+        // soon: nothing can be bought from there on, and the walk ends.
+        const int nextWorld = world + 1;
+        if (nextWorld > WORLDS) break;
+        if (!Shipped(nextWorld, 1)) {
+            std::cout << "[ SKIPPED  ] worlds " << nextWorld << " to " << WORLDS << ": world " << nextWorld
+                      << " is coming soon, its first level is not shipped yet\n";
+            walkable = nextWorld;
+            break;
+        }
+        if (lastOfWorld)
             EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld))
                 << "world " << world << " does not pay for the next";
-        bool more = false;
-        for (int w = nextWorld; w <= WORLDS && !more; ++w) more = Shipped(w, 1);
-        if (!more) break;
-        for (; !Shipped(nextWorld, 1); ++nextWorld) {
-            std::cout << "[ SKIPPED  ] world " << nextWorld << ": its first level is not shipped yet\n";
-            Buy(nextWorld);
-            if (HasFatalFailure()) return;
-        }
         BuyAndEnter(nextWorld);
         if (HasFatalFailure()) return;
         world = nextWorld;
         level = 1;
     }
-    EXPECT_EQ(played, shipped) << "the walk did not reach every shipped level";
+    std::set<std::string> reachable;
+    for (const std::string& name : shipped)
+        if (std::stoi(name) < walkable) reachable.insert(name);
+    EXPECT_EQ(played, reachable) << "the walk did not reach every shipped level before a coming world";
 }
 
 // A level source of world 10's last level, for a game whose last level is not shipped yet: the
@@ -370,19 +374,21 @@ TEST_F(LevelWalk, EachWorldIsBoughtInTurnAndOpensItsFirstLevel) {
     GameStatus::s_CoinNum = coins;
     SaveManager::saveCoinsNum(coins);
 
+    int comingSoon = 0;  // the first world whose first level is not shipped
     for (int w = 2; w <= WORLDS; ++w) {
         SCOPED_TRACE("world " + std::to_string(w));
-        ShowWorldMap();
-        Frames(2);
-        if (!Shipped(w, 1)) {
-            // Bought all the same, so the worlds after it can be.
-            std::cout << "[ SKIPPED  ] world " << w << ": its first level is not shipped yet\n";
-            SaveManager::setBigLevelPassedUnlocked(w, true);
-            coins -= WorldPrice(w);
-            GameStatus::s_CoinNum = coins;
-            SaveManager::saveCoinsNum(coins);
+        if (comingSoon == 0 && !Shipped(w, 1)) comingSoon = w;
+        if (comingSoon != 0) {
+            // Coming soon, or after a world that is: not for sale yet.
+            std::cout << "[ SKIPPED  ] world " << w << ": "
+                      << (comingSoon == w
+                              ? "its first level is not shipped yet"
+                              : "world " + std::to_string(comingSoon) + " before it is coming soon")
+                      << "\n";
             continue;
         }
+        ShowWorldMap();
+        Frames(2);
         BuyAndEnter(w);
         if (HasFatalFailure()) return;
         coins -= WorldPrice(w);
@@ -391,7 +397,10 @@ TEST_F(LevelWalk, EachWorldIsBoughtInTurnAndOpensItsFirstLevel) {
         EXPECT_EQ(GameLevelData::s_CurrentLevel, 1);
         EXPECT_FALSE(GameLayer::s_GameItems.empty()) << Name(w, 1) << " was built empty";
     }
-    EXPECT_EQ(GameStatus::s_CoinNum, 0);
+    // Every world bought took exactly its price.
+    int left = 0;
+    for (int w = comingSoon ? comingSoon : WORLDS + 1; w <= WORLDS; ++w) left += WorldPrice(w);
+    EXPECT_EQ(GameStatus::s_CoinNum, left);
 }
 
 }  // namespace
