@@ -80,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HazardLevel{4, 11, Hazard::Balloon, "balloon"},
                       HazardLevel{4, 11, Hazard::Bomb, "bomb"}, HazardLevel{4, 12, Hazard::Bubble, "bubble"},
                       HazardLevel{4, 13, Hazard::Balloon, "balloon"},
-                      HazardLevel{4, 13, Hazard::Bomb, "bomb"}, HazardLevel{4, 13, Hazard::Bubble, "bubble"}),
+                      HazardLevel{4, 13, Hazard::Bomb, "bomb"}, HazardLevel{4, 13, Hazard::Bubble, "bubble"},
+                      HazardLevel{4, 14, Hazard::Bubble, "bubble"}),
     [](const ::testing::TestParamInfo<HazardLevel>& info) {
         return "World" + std::to_string(info.param.world) + "Level" + std::to_string(info.param.level) + "_" +
                info.param.name;
