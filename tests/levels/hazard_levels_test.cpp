@@ -71,16 +71,17 @@ TEST_P(HazardLevelTest, SolutionFailsWithTheItemDisarmed) {
 
 INSTANTIATE_TEST_SUITE_P(
     World4, HazardLevelTest,
-    ::testing::Values(HazardLevel{4, 2, Hazard::Bomb, "bomb"}, HazardLevel{4, 3, Hazard::Balloon, "balloon"},
-                      HazardLevel{4, 4, Hazard::Bubble, "bubble"}, HazardLevel{4, 5, Hazard::Bomb, "bomb"},
-                      HazardLevel{4, 6, Hazard::Bomb, "bomb"}, HazardLevel{4, 6, Hazard::Bubble, "bubble"},
-                      HazardLevel{4, 9, Hazard::Balloon, "balloon"},
-                      HazardLevel{4, 9, Hazard::Bubble, "bubble"}, HazardLevel{4, 10, Hazard::Bomb, "bomb"},
-                      HazardLevel{4, 10, Hazard::Bubble, "bubble"},
-                      HazardLevel{4, 11, Hazard::Balloon, "balloon"},
-                      HazardLevel{4, 11, Hazard::Bomb, "bomb"}, HazardLevel{4, 12, Hazard::Bubble, "bubble"},
-                      HazardLevel{4, 13, Hazard::Balloon, "balloon"},
-                      HazardLevel{4, 13, Hazard::Bomb, "bomb"}, HazardLevel{4, 13, Hazard::Bubble, "bubble"}),
+    ::testing::Values(
+        HazardLevel{4, 2, Hazard::Bomb, "bomb"}, HazardLevel{4, 3, Hazard::Balloon, "balloon"},
+        HazardLevel{4, 4, Hazard::Bubble, "bubble"}, HazardLevel{4, 5, Hazard::Bomb, "bomb"},
+        HazardLevel{4, 6, Hazard::Bomb, "bomb"}, HazardLevel{4, 6, Hazard::Bubble, "bubble"},
+        HazardLevel{4, 9, Hazard::Balloon, "balloon"}, HazardLevel{4, 9, Hazard::Bubble, "bubble"},
+        HazardLevel{4, 10, Hazard::Bomb, "bomb"}, HazardLevel{4, 10, Hazard::Bubble, "bubble"},
+        HazardLevel{4, 11, Hazard::Balloon, "balloon"}, HazardLevel{4, 11, Hazard::Bomb, "bomb"},
+        HazardLevel{4, 12, Hazard::Bubble, "bubble"}, HazardLevel{4, 13, Hazard::Balloon, "balloon"},
+        HazardLevel{4, 13, Hazard::Bomb, "bomb"}, HazardLevel{4, 13, Hazard::Bubble, "bubble"},
+        HazardLevel{4, 14, Hazard::Bubble, "bubble"}, HazardLevel{4, 15, Hazard::Balloon, "balloon"},
+        HazardLevel{4, 15, Hazard::Bomb, "bomb"}, HazardLevel{4, 15, Hazard::Bubble, "bubble"}),
     [](const ::testing::TestParamInfo<HazardLevel>& info) {
         return "World" + std::to_string(info.param.world) + "Level" + std::to_string(info.param.level) + "_" +
                info.param.name;
