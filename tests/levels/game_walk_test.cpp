@@ -315,9 +315,10 @@ TEST_F(LevelWalk, FollowingNextFromTheFirstLevelPlaysEveryShippedLevel) {
             walkable = nextWorld;
             break;
         }
-        if (lastOfWorld)
+        if (lastOfWorld) {
             EXPECT_GE(GameStatus::s_CoinNum, WorldPrice(nextWorld))
                 << "world " << world << " does not pay for the next";
+        }
         BuyAndEnter(nextWorld);
         if (HasFatalFailure()) return;
         world = nextWorld;
