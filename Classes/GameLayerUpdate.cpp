@@ -76,6 +76,7 @@ void GameLayer::Update(float dt) {
 
     for (size_t i = 0; i < RagdollManager::s_ActiveRagdolls.size(); ++i)
         if (Ragdoll* ragdoll = RagdollManager::s_ActiveRagdolls[i]) ragdoll->Update(dt);
+    RagdollManager::FinishClosedBlackHoles();
     // Only those there at the start: a dock that respawns adds its copy for the next frame.
     const size_t cannons = Cannon::s_Cannons.size();
     for (size_t i = 0; i < cannons && i < Cannon::s_Cannons.size(); ++i) Cannon::s_Cannons[i]->Update(dt);

@@ -444,6 +444,10 @@ void GameUILayer::PlayUINext(engine::Ref* sender) {
         HudSupport::LeaveForWorldMap();
         return;
     }
+    if (!HudSupport::NextLevelIsShipped()) {
+        BackToSmallLevelSelectionSceneCallback(this);
+        return;
+    }
     StartNextLevel();
 }
 

@@ -155,6 +155,12 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (m_nextScene) m_nextScene->release();
     m_nextScene = scene;
+    // Asked for while touches are handed out: the screen that asked hears no more touches, not even
+    // another finger's in the same event or frame.
+    if (m_dispatchingInput) {
+        m_sceneAskedDuringInput = true;
+        m_touchDispatcher->stopDelivering();
+    }
 }
 
 void Director::setNextSceneNow() {
@@ -277,6 +283,8 @@ void Director::dispatchQueuedInput() {
         std::vector<QueuedInput>& q;
         ~ClearAfter() { q.clear(); }
     } clearAfter{queue};
+    m_dispatchingInput = true;
+    m_sceneAskedDuringInput = false;
     for (const QueuedInput& input : queue) {
         if (input.kind == kBackKey) {
             // A scene on its way out or in does not take the back key.
@@ -285,6 +293,8 @@ void Director::dispatchQueuedInput() {
             }
             continue;
         }
+        // After a screen asked for a scene change, the frame's other touches belong to a leaving scene.
+        if (m_sceneAskedDuringInput) continue;
         std::vector<Touch>& touches = m_dispatchingTouches;
         touches.clear();
         for (size_t i = 0; i < input.ids.size(); ++i) {
@@ -300,6 +310,8 @@ void Director::dispatchQueuedInput() {
         }
         if (!touches.empty()) m_touchDispatcher->dispatch(static_cast<TouchPhase>(input.kind), touches);
     }
+    m_dispatchingInput = false;
+    m_sceneAskedDuringInput = false;
 }
 
 // ---- services ----

@@ -218,6 +218,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touch
     if (!event.empty()) deliver(phase, event);
 }
 
+void TouchDispatcher::stopDelivering() {
+    if (m_dispatching > 0) m_stopDelivering = true;
+}
+
 void TouchDispatcher::cancelAll() {
     if (m_down.empty()) return;
     std::vector<Touch> event;
@@ -274,7 +278,14 @@ void TouchDispatcher::deliver(TouchPhase phase, std::vector<Touch>& touches) {
                 swallowed[i] = 1;
                 break;
             }
+            if (m_stopDelivering) break;
         }
+        if (m_stopDelivering) break;
+    }
+    if (m_stopDelivering) {
+        if (--m_dispatching == 0) m_stopDelivering = false;
+        compact();
+        return;
     }
 
     // Multi-touch handlers get, together, the touches no targeted handler swallowed.
@@ -304,10 +315,11 @@ void TouchDispatcher::deliver(TouchPhase phase, std::vector<Touch>& touches) {
                     delegate->onTouchesCancelled(rest);
                     break;
             }
+            if (m_stopDelivering) break;
         }
     }
 
-    --m_dispatching;
+    if (--m_dispatching == 0) m_stopDelivering = false;
     compact();
 }
 

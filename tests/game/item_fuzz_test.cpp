@@ -4,7 +4,9 @@
 #include <fenv.h>
 #include <random>
 
+#include "Ballon.h"
 #include "Bomb.h"
+#include "Bubble.h"
 #include "MirrorDock.h"
 #include "Ragdoll.h"
 #include "RopeSegment.h"
@@ -63,6 +65,14 @@ const std::vector<std::string> kMachinePictures = {"GameItems/Station/Station_Wi
                                                    "GameItems/Common/FanDock.png",
                                                    "GameItems/Common/SwitchDock.png",
                                                    "GameItems/Common/ButtonDock.png"};
+
+// Pictures whose paths some items read: stones of every scenery break into that scenery's pieces.
+const std::vector<std::string> kPictures = {"GameItems/StarrySky/StarrySky_Stone_1.png",
+                                            "GameItems/SmallGarden/SmallGarden_Stone_2.png",
+                                            "GameItems/Station/Station_Stone_1.png",
+                                            "GameItems/Common/Bomb.png",
+                                            "GameItems/Common/Web.png",
+                                            "Nowhere/Sky.png"};
 
 const std::vector<std::string> kJointTypes = {"b2RevoluteJoint", "b2DistanceJoint",  "b2WeldJoint",
                                               "b2PulleyJoint",   "b2PrismaticJoint", "b2GearJoint"};
@@ -125,6 +135,7 @@ public:
         if (Chance(10)) props["ItemTransportImmediately"] = "TRUE";
         if (Chance(10)) props["Power"] = std::to_string(Int(0, 500));
         if (Chance(10)) props["Radius"] = std::to_string(Int(0, 20));
+        if (Chance(25)) props["ItemResource"] = Pick(kPictures);
         if (props["ItemType"] == "SwingItem" || Chance(5)) {
             props["Distance"] = std::to_string(Int(-50, 400));
             props["Duration"] = std::to_string(Int(-1, 4));
@@ -272,6 +283,17 @@ protected:
                 if (bomb) item->ApplyBombImpluse(bomb);
             }
             if (damage.Chance(3)) item->m_bShouldBeDestroyed = true;
+            if (auto* bomb = dynamic_cast<Bomb*>(item))
+                if (damage.Chance(20)) bomb->m_bShouldExplode = true;
+            if (auto* bubble = dynamic_cast<Bubble*>(item)) {
+                if (damage.Chance(20)) {
+                    bubble->m_pContainedItem = damage.Pick(items);
+                    bubble->m_bShouldCapture = true;
+                }
+                if (damage.Chance(20)) bubble->m_bShouldBlast = true;
+            }
+            if (auto* balloon = dynamic_cast<Ballon*>(item))
+                if (damage.Chance(20) && !balloon->m_bHasBlasted) balloon->Blast();
         }
         if (damage.Chance(40)) RopeSegment::s_nDestoryJointIndex = damage.Int(-3, 12);
     }

@@ -1,6 +1,6 @@
-// The levels that teach a machine need it: their shipped solution, replayed with the machine
-// switched off (a switch or button that sends nothing, a fan that does not blow, a windmill that
-// stands still), no longer passes.
+// The levels that teach a machine need it: their shipped solution, replayed with that kind of
+// machine switched off (a switch or button that sends nothing, a fan that does not blow, a windmill
+// that stands still), no longer passes.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,15 @@ const std::string kLevelDir = std::string(TA2_SOURCE_DIR) + "/assets/levels";
 const std::string kAssetDir = std::string(TA2_BINARY_DIR) + "/assets";
 const unsigned kMaxFrames = 60 * 60;
 
-// Switches every machine of the level off; true when it found one.
-bool SwitchMachinesOff() {
+// Switches every machine of the kind ("switch", "button", "fan", "windmill") off; true when the
+// level has one.
+bool SwitchMachinesOff(const std::string& kind) {
     bool found = false;
     for (auto& entry : GameLayer::s_GameItems) {
+        if (kind != "switch" && dynamic_cast<SwitchDock*>(entry.second)) continue;
+        if (kind != "button" && dynamic_cast<ButtonDock*>(entry.second)) continue;
+        if (kind != "fan" && dynamic_cast<FanDock*>(entry.second)) continue;
+        if (kind != "windmill" && dynamic_cast<WindMill*>(entry.second)) continue;
         if (auto* switchDock = dynamic_cast<SwitchDock*>(entry.second)) {
             switchDock->m_strAction.clear();
             found = true;
@@ -65,7 +70,7 @@ TEST_P(MachineLevelTest, SolutionFailsWithTheMachineSwitchedOff) {
         level_test::RunLevel(c.world, c.level, script, kAssetDir, kMaxFrames, 30, [&](unsigned) {
             if (switchedOff || !Replay::IsLevelRunning()) return;
             switchedOff = true;
-            found = SwitchMachinesOff();
+            found = SwitchMachinesOff(c.machine);
         });
     ASSERT_TRUE(outcome.started) << name;
     EXPECT_TRUE(found) << name << " has no " << c.machine;
@@ -74,7 +79,9 @@ TEST_P(MachineLevelTest, SolutionFailsWithTheMachineSwitchedOff) {
 
 INSTANTIATE_TEST_SUITE_P(World2, MachineLevelTest,
                          ::testing::Values(MachineLevel{2, 1, "switch"}, MachineLevel{2, 2, "button"},
-                                           MachineLevel{2, 3, "fan"}, MachineLevel{2, 4, "windmill"}),
+                                           MachineLevel{2, 3, "fan"}, MachineLevel{2, 4, "windmill"},
+                                           MachineLevel{2, 5, "switch"}, MachineLevel{2, 6, "fan"},
+                                           MachineLevel{2, 7, "button"}),
                          [](const ::testing::TestParamInfo<MachineLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + info.param.machine;

@@ -125,6 +125,8 @@ private:
 
     Scene* m_runningScene = nullptr;  // retained
     Scene* m_nextScene = nullptr;     // retained
+    bool m_dispatchingInput = false;  // the frame's queued input is being handed out
+    bool m_sceneAskedDuringInput = false;
     double m_animationInterval = 1.0 / 60.0;
     bool m_animating = true;
     bool m_paused = false;

@@ -66,6 +66,9 @@ public:
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
     // Cancels every touch that is down (for a scene change or going to the background).
     void cancelAll();
+    // Called from inside a callback (a scene change was asked for): the event being delivered goes
+    // to nobody else, so no other finger of the same frame reaches a screen that is leaving.
+    void stopDelivering();
     // Number of fingers currently down (including those ignored while events were off).
     size_t getTouchesDown() const { return m_down.size() + m_ignored.size(); }
     // Forgets every delegate and every touch that is down, without calling anyone (Director::reset).
@@ -124,6 +127,7 @@ private:
     };
     std::vector<std::unique_ptr<Scratch>> m_scratch;
     size_t m_scratchDepth = 0;
+    bool m_stopDelivering = false;
 };
 
 }  // namespace engine

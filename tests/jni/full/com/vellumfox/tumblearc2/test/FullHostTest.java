@@ -272,6 +272,13 @@ public final class FullHostTest {
             Check.eq("com/vellumfox/tumblearc2/MoreExchange", Probe.moreExchangeClassName(), "default again");
             Probe.requestCatalog();
             Check.eq(Arrays.asList("showCatalog host"), host.calls(), "default class called again");
+
+            // A name outside ASCII is refused where it is set; "more games" still reaches a class.
+            TumbleArc2.setCrossPromotionClass("com.vellumfox.tumblearc2.test.Pr\u00f6mo\uD83C\uDF4E");
+            Check.eq("com/vellumfox/tumblearc2/MoreExchange", Probe.moreExchangeClassName(), "refused name");
+            host.clear();
+            Probe.requestCatalog();
+            Check.eq(Arrays.asList("showCatalog host"), host.calls(), "the class in use gets the call");
         });
 
         Check.step("host gone", () -> {
