@@ -1,5 +1,6 @@
-// The levels of ropes and pulleys need them: their shipped solution no longer passes when a chain
-// cannot break, or when the shot that sets the rope or pulley going is left out.
+// The levels of ropes, pulleys and swing items need them: their shipped solution no longer passes
+// when a chain cannot break, a swing item stands still, or the shot that sets the rope or pulley
+// going is left out.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "GameLayer.h"
 #include "RopeSegment.h"
+#include "SwingItem.h"
 #include "level_runner.h"
 
 namespace {
@@ -31,6 +33,18 @@ bool MakeChainsUnbreakable() {
     return found;
 }
 
+// Stops every swing item where it stands; true when the level has one.
+bool StopSwingItems() {
+    bool found = false;
+    for (auto& entry : GameLayer::s_GameItems)
+        if (auto* swing = dynamic_cast<SwingItem*>(entry.second)) {
+            swing->m_Velocity.SetZero();
+            if (swing->m_pBody) swing->m_pBody->SetLinearVelocity(b2Vec2(0.f, 0.f));
+            found = true;
+        }
+    return found;
+}
+
 // The script without its n-th tap (taps counted from 1 by their frames).
 Replay::Script WithoutTap(const Replay::Script& script, int n) {
     std::set<unsigned> frames;
@@ -48,6 +62,7 @@ struct RopeLevel {
     int world, level;
     const char* what;
     bool holdChains;  // the chains cannot break
+    bool holdSwings;  // the swing items stand still
     int skipTap;      // 0, or the tap left out
 };
 
@@ -68,21 +83,23 @@ TEST_P(RopeLevelTest, SolutionFailsWithoutIt) {
         ASSERT_LT(shorter.events.size(), script.events.size()) << name << " has no tap " << c.skipTap;
         script = shorter;
     }
-    bool prepared = false, found = !c.holdChains;
+    bool prepared = false, found = !c.holdChains && !c.holdSwings;
     const level_test::Outcome outcome =
         level_test::RunLevel(c.world, c.level, script, kAssetDir, kMaxFrames, 30, [&](unsigned) {
             if (prepared || !Replay::IsLevelRunning()) return;
             prepared = true;
             if (c.holdChains) found = MakeChainsUnbreakable();
+            if (c.holdSwings) found = StopSwingItems();
         });
     ASSERT_TRUE(outcome.started) << name;
-    EXPECT_TRUE(found) << name << " has no chain";
+    EXPECT_TRUE(found) << name << " has nothing to hold still";
     EXPECT_FALSE(outcome.passed) << name << " passes without " << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(World3, RopeLevelTest,
-                         ::testing::Values(RopeLevel{3, 1, "breaking_the_chain", true, 0},
-                                           RopeLevel{3, 2, "the_crate_in_the_tray", false, 1}),
+                         ::testing::Values(RopeLevel{3, 1, "breaking_the_chain", true, false, 0},
+                                           RopeLevel{3, 2, "the_crate_in_the_tray", false, false, 1},
+                                           RopeLevel{3, 3, "the_moving_gate", false, true, 0}),
                          [](const ::testing::TestParamInfo<RopeLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + info.param.what;
