@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(World3, RopeLevelTest,
                                            RopeLevel{3, 12, "a_ragdoll_in_the_tray", false, false, 1},
                                            RopeLevel{3, 13, "breaking_the_chain", true, false, 0},
                                            RopeLevel{3, 14, "breaking_the_chain", true, false, 0},
-                                           RopeLevel{3, 14, "the_moving_gate", false, true, 0}),
+                                           RopeLevel{3, 14, "the_moving_gate", false, true, 0},
+                                           RopeLevel{3, 15, "breaking_the_chain", true, false, 0},
+                                           RopeLevel{3, 15, "the_moving_gate", false, true, 0}),
                          [](const ::testing::TestParamInfo<RopeLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + info.param.what;
