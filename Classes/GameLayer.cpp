@@ -121,6 +121,7 @@ bool GameLayer::init() {
     m_fScale = DEFAULT_SCALE;
     m_vSurveyPoints.clear();
     m_pTouches.clear();
+    m_pTouches.reserve(10);  // every finger there is: a touch allocates nothing
     m_bTapToShoot = false;
     m_bWorldRunning = false;
     m_bIsNewLevel = true;

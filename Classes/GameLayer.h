@@ -143,6 +143,9 @@ public:
 private:
     void PassLevel();
     void StartSurvey();
+    // A level that cannot be loaded is not played: one log line, then back to the level list,
+    // which tells the player so; nothing is saved or counted.
+    void LeaveUnloadableLevel(const std::string& why);
     // A body whose state is no longer a number (an impossible joint or shape of a damaged level) goes
     // back to where it started, without its named joints; one log line per item and level.
     void RepairBrokenBodies();
@@ -154,4 +157,6 @@ private:
     b2World* m_pOwnWorld;
     JointRegistryListener* m_pJointRegistryListener;
     std::set<const b2Body*> m_ReportedBrokenBodies;
+    // The elements one frame updates, kept between frames so the list costs no allocation.
+    std::vector<std::pair<std::string, VisioElement*>> m_vFrameElements;
 };

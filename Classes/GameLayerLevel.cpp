@@ -65,7 +65,11 @@ bool GameLayer::InitNewLevel() {
 
     DestroyCurrentWorld();
     m_ReportedBrokenBodies.clear();
-    GameLevelData::Init(s_GameScenesInfo);
+    std::string unloadable;
+    if (!GameLevelData::Load(world, level, s_GameScenesInfo, unloadable)) {
+        LeaveUnloadableLevel(unloadable);
+        return false;
+    }
     CreateAim4GameScene();
 
     CreateGameItems4GameScene();

@@ -48,8 +48,16 @@ void GameLayer::Update(float dt) {
 
     // The elements of this frame: one made during the frame (a respawned copy) starts updating with
     // the next, so a chain of copies cannot run away within a single frame.
-    std::vector<std::pair<std::string, VisioElement*>> elements(s_GameItems.begin(), s_GameItems.end());
-    for (const auto& entry : elements) {
+    // The names are copied into strings kept from earlier frames: no allocation once they are long enough.
+    std::vector<std::pair<std::string, VisioElement*>>& elements = m_vFrameElements;
+    elements.resize(s_GameItems.size());
+    size_t n = 0;
+    for (const auto& entry : s_GameItems) {
+        elements[n].first.assign(entry.first);
+        elements[n++].second = entry.second;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const auto& entry = elements[i];
         std::map<std::string, VisioElement*>::iterator current = s_GameItems.find(entry.first);
         if (current == s_GameItems.end() || current->second != entry.second || entry.second == nullptr)
             continue;
@@ -68,6 +76,7 @@ void GameLayer::Update(float dt) {
 
     for (size_t i = 0; i < RagdollManager::s_ActiveRagdolls.size(); ++i)
         if (Ragdoll* ragdoll = RagdollManager::s_ActiveRagdolls[i]) ragdoll->Update(dt);
+    RagdollManager::FinishClosedBlackHoles();
     // Only those there at the start: a dock that respawns adds its copy for the next frame.
     const size_t cannons = Cannon::s_Cannons.size();
     for (size_t i = 0; i < cannons && i < Cannon::s_Cannons.size(); ++i) Cannon::s_Cannons[i]->Update(dt);

@@ -115,6 +115,46 @@ bool GameLevelData::Init(std::vector<PropMap>& list) {
     return ParseLevelText(text, list);
 }
 
+bool GameLevelData::IsLevelShipped(int chapter, int level) {
+    if (chapter < 1 || level < 1) return false;
+    return engine::FileUtils::getInstance()->isFileExist(GetLevelFilePath(chapter, level));
+}
+
+bool GameLevelData::Load(int chapter, int level, std::vector<PropMap>& list, std::string& why) {
+    list.clear();
+    const std::string path = GetLevelFilePath(chapter, level);
+    auto fail = [&](const std::string& what) {
+        why = "level " + Utils::itoa(chapter) + "-" + Utils::itoa(level) + " cannot be loaded: " + path +
+              " " + what;
+        list.clear();
+        return false;
+    };
+    if (chapter < 1 || level < 1) return fail("does not exist");
+
+    std::string data;
+    if (!engine::FileUtils::getInstance()->getFileData(path, data)) return fail("is not among the assets");
+    if (data.empty()) return fail("is empty");
+
+    std::string text;
+    if (GameStatus::s_ReadDataFromZipFile) {
+        std::string reason;
+        if (!InflateLevelData(data, text, &reason)) return fail("is damaged (" + reason + ")");
+    } else {
+        text.swap(data);
+    }
+    std::string().swap(data);
+
+    tinyxml2::XMLDocument doc(true);
+    // Parsed as zero-terminated text: anything after an embedded zero byte is not part of it.
+    if (doc.Parse(text.c_str()) != tinyxml2::XML_SUCCESS)
+        return fail(std::string("is not a well-formed level (") + doc.ErrorName() + ")");
+    tinyxml2::XMLElement* scene = doc.FirstChildElement("GameScene");
+    if (scene == nullptr) return fail("has no GameScene");
+    for (; scene != nullptr; scene = scene->NextSiblingElement()) HandleGameScene(scene, list);
+    if (list.empty()) return fail("holds no level items");
+    return true;
+}
+
 void GameLevelData::HandleGameScene(tinyxml2::XMLElement* sceneElement, std::vector<PropMap>& list) {
     if (sceneElement == nullptr) return;
     tinyxml2::XMLElement* items = sceneElement->FirstChildElement("gameItems");

@@ -31,6 +31,12 @@ public:
     // Clears `list` and loads the current level into it. False (and `list` empty) when the file is
     // missing, damaged or not a well-formed document.
     static bool Init(std::vector<PropMap>& list);
+    // Loads level `level` of world `chapter` into `list` without logging. False, with `list` empty
+    // and one line in `why`, when the level cannot be played: its file is not shipped, is empty,
+    // damaged or truncated, or holds no level items.
+    static bool Load(int chapter, int level, std::vector<PropMap>& list, std::string& why);
+    // The level's file is among the assets (its content is not read).
+    static bool IsLevelShipped(int chapter, int level);
     static void HandleGameScene(tinyxml2::XMLElement* sceneElement, std::vector<PropMap>& list);
     static void PushGameItem(tinyxml2::XMLElement* itemElement, std::vector<PropMap>& list);
     static void HandleGameItem(tinyxml2::XMLElement* itemElement, PropMap& map);

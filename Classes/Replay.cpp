@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -68,9 +69,13 @@ engine::Vec2 ToPixels(const engine::Vec2& design) {
     return engine::Vec2((r.x * ey.y - ey.x * r.y) / det, (ex.x * r.y - r.x * ex.y) / det);
 }
 
+// The shortest text that reads back as the same float, so a saved replay plays what was recorded.
 std::string Number(float value) {
     char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
+    for (int digits = 6; digits <= 9; ++digits) {
+        std::snprintf(text, sizeof(text), "%.*g", digits, value);
+        if (std::strtof(text, nullptr) == value) break;
+    }
     return text;
 }
 
@@ -171,11 +176,19 @@ std::string Format(const Script& script) {
     for (size_t i = 0; i < events.size(); ++i) {
         if (written[i]) continue;
         const TouchEvent& e = events[i];
-        if (e.phase == Phase::Began) {
+        // A tap line names no finger and reads back as finger 0, so only finger 0 is written as taps.
+        if (e.phase == Phase::Began && e.id == 0) {
             // Down, then up one frame later at the same place with nothing of that finger between: a tap.
+            // The up must also be the first event of its frame: read back, a tap's up comes before
+            // every other event of the next frame.
+            bool firstOfItsFrame = true;
             for (size_t j = i + 1; j < events.size() && events[j].frame <= e.frame + 1; ++j) {
                 const TouchEvent& f = events[j];
-                if (f.id != e.id || written[j]) continue;
+                if (f.id != e.id || written[j]) {
+                    if (f.frame == e.frame + 1) firstOfItsFrame = false;
+                    continue;
+                }
+                if (!firstOfItsFrame) break;
                 if (f.phase == Phase::Ended && f.frame == e.frame + 1 && std::fabs(f.x - e.x) < TAP_SLACK &&
                     std::fabs(f.y - e.y) < TAP_SLACK) {
                     text += "tap " + std::to_string(e.frame) + " " + Number(e.x) + " " + Number(e.y) + "\n";
@@ -248,13 +261,21 @@ unsigned Player::LastFrame() const {
     return m_script.events.empty() ? 0 : m_script.events.back().frame;
 }
 
-void Player::BeforeFrame() {
+void Player::BeforeFrame(Recorder* recorder) {
     m_clock.Tick();
     engine::Director* director = engine::Director::getInstance();
     while (m_next < m_script.events.size() && m_script.events[m_next].frame <= m_clock.Now()) {
         const TouchEvent& e = m_script.events[m_next++];
         director->queueTouches(static_cast<int>(e.phase), {e.id}, {ToPixels(engine::Vec2(e.x, e.y))});
+        if (recorder) recorder->Record(e.phase, e.id, e.x, e.y);
     }
+}
+
+void Recorder::BeforeFrame() {
+    const bool waiting = m_clock.Now() == 0;
+    m_clock.Tick();
+    if (waiting && m_clock.Now() > 0)
+        SetLevel(GameLevelData::s_CurrentChapter, GameLevelData::s_CurrentLevel);
 }
 
 void Recorder::SetLevel(int world, int level) {
@@ -319,6 +340,7 @@ bool StartLevel(int world, int level) {
 
 Summary CurrentSummary() {
     Summary summary;
+    summary.inLevel = RunningPlayLayer() != nullptr;
     summary.world = GameLevelData::s_CurrentChapter;
     summary.level = GameLevelData::s_CurrentLevel;
     summary.shots = GameStatus::s_CurrentLevelRagdollNum;

@@ -66,7 +66,8 @@ class Player {
 public:
     explicit Player(Script script);
     // Advances the clock and queues the touches due in this frame. Call before Director::mainLoop.
-    void BeforeFrame();
+    // A recorder, when given, records them too (a replay recorded again).
+    void BeforeFrame(class Recorder* recorder = nullptr);
     bool Finished() const { return m_next >= m_script.events.size(); }
     unsigned Now() const { return m_clock.Now(); }
     // The play frame of the last event (0 without events).
@@ -82,8 +83,9 @@ private:
 class Recorder {
 public:
     void SetLevel(int world, int level);
-    // Advances the clock. Call once per frame, before the frame's touches are recorded.
-    void BeforeFrame() { m_clock.Tick(); }
+    // Advances the clock. Call once per frame, before the frame's touches are recorded. When the
+    // first level starts running, the recording takes that level, however it was reached.
+    void BeforeFrame();
     // The touches exactly as the host queues them: surface pixels (origin top-left, y down).
     void RecordPixels(Phase phase, const std::vector<int>& ids, const std::vector<engine::Vec2>& pixels);
     // One touch in design points.
@@ -107,6 +109,7 @@ bool PrepareLevelStart(int world, int level);
 
 // Where the current attempt stands, for the hosts' summary line.
 struct Summary {
+    bool inLevel = false;  // the play scene runs; world and level mean nothing outside a level
     int world = 0;
     int level = 0;
     int shots = 0;

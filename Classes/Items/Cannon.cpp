@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "CannonDock.h"
 #include "FireCannon.h"
@@ -127,6 +128,16 @@ Cannon::Cannon(CannonDock* dock, engine::Layer* layer, int width, int height)
     if (m_pActiveAction) m_pActiveAction->retain();
     VisioElement::CreateAnimationAction(DUST_FRAMES, CANNON_DUST, DUST_FRAME_DELAY, false, &m_pDustAction);
     if (m_pDustAction) m_pDustAction->retain();
+    m_strDockJointName.reserve(32);  // the dock joint's name fits without allocating when first made
+    m_pKickOut = engine::MoveBy::create(KICK_TIME, engine::Vec2());
+    m_pKickBack = engine::MoveBy::create(RETURN_TIME, engine::Vec2());
+    m_pFire = engine::CallFunc::create([this]() {
+        if (GameLayer* playLayer = dynamic_cast<GameLayer*>(m_pLayer)) playLayer->ShootRagdoll();
+    });
+    m_pKickAndFire = engine::Sequence::create({m_pKickOut, m_pKickBack, m_pFire});
+    for (engine::Ref* kept :
+         std::initializer_list<engine::Ref*>{m_pKickOut, m_pKickBack, m_pFire, m_pKickAndFire})
+        kept->retain();
 
     const float dockAngle = dock ? dock->m_fAngle : 0.f;
     m_fDockAngle = dockAngle;
@@ -150,6 +161,9 @@ Cannon::~Cannon() {
     ReleaseAction(m_pShootAction);
     ReleaseAction(m_pActiveAction);
     ReleaseAction(m_pDustAction);
+    for (engine::Ref* kept :
+         std::initializer_list<engine::Ref*>{m_pKickAndFire, m_pFire, m_pKickBack, m_pKickOut})
+        kept->release();
     RemoveSprite(m_pDustSprite);
     RemoveSprite(m_pBlackHoleCircle);
     RemoveSprite(m_pBlackHoleVortex);
@@ -301,8 +315,14 @@ int Cannon::GetCannonIndex() const {
 b2RevoluteJoint* Cannon::GetDockJoint() const {
     const int index = GetCannonIndex();
     if (index == 0) return nullptr;
-    std::map<std::string, b2Joint*>::const_iterator it =
-        GameLayer::s_Joints.find(CANNON_DOCK_JOINT_PREFIX + Utils::itoa(index));
+    if (m_nDockJointNameIndex != index) {  // looked up every frame: the name is made once
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%d", index);
+        m_strDockJointName.assign(CANNON_DOCK_JOINT_PREFIX);
+        m_strDockJointName += digits;
+        m_nDockJointNameIndex = index;
+    }
+    std::map<std::string, b2Joint*>::const_iterator it = GameLayer::s_Joints.find(m_strDockJointName);
     if (it == GameLayer::s_Joints.end() || it->second == nullptr || it->second->GetType() != e_revoluteJoint)
         return nullptr;
     return static_cast<b2RevoluteJoint*>(it->second);
@@ -377,19 +397,16 @@ void Cannon::ShootRagdoll() {
 
     const engine::Vec2 kick =
         engine::Vec2(std::cos(m_fTargetAngle), std::sin(m_fTargetAngle)) * KICK_DISTANCE;
-    GameLayer* layer = dynamic_cast<GameLayer*>(m_pLayer);
-    engine::FiniteTimeAction* fire = engine::CallFunc::create([layer]() {
-        if (layer) layer->ShootRagdoll();
-    });
     const bool staticDock =
         m_pCannonDock && m_pCannonDock->m_pBody && m_pCannonDock->m_pBody->GetType() == b2_staticBody;
     engine::Action* action = nullptr;
     if (staticDock) {
-        action = engine::Sequence::create(
-            {engine::MoveBy::create(KICK_TIME, kick), engine::MoveBy::create(RETURN_TIME, -kick), fire});
+        m_pKickOut->setDelta(kick);
+        m_pKickBack->setDelta(-kick);
+        action = m_pKickAndFire;
     } else {
         GetJointPoint();
-        action = fire;
+        action = m_pFire;
     }
     m_pShootAction = action;
     m_pShootAction->retain();

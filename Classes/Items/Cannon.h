@@ -15,6 +15,8 @@
 
 namespace engine {
 class Action;
+class FiniteTimeAction;
+class MoveBy;
 class Sprite;
 }  // namespace engine
 class CannonDock;
@@ -79,7 +81,14 @@ public:
     bool m_bDustStarted;
     engine::Action* m_pDustAction;  // retained
     CannonDock* m_pCannonDock;
-    engine::Action* m_pShootAction;   // retained
+    engine::Action* m_pShootAction;  // retained
+    // A shot's kick-back and the call that fires, made once and run again at every shot.
+    engine::MoveBy* m_pKickOut = nullptr;         // retained
+    engine::MoveBy* m_pKickBack = nullptr;        // retained
+    engine::FiniteTimeAction* m_pFire = nullptr;  // retained
+    engine::Action* m_pKickAndFire = nullptr;     // retained
+    mutable int m_nDockJointNameIndex = 0;        // the index m_strDockJointName was made for
+    mutable std::string m_strDockJointName;
     engine::Action* m_pActiveAction;  // retained
     bool m_bRotatingToTarget;
     float m_fTargetAngle;  // radians

@@ -1,7 +1,9 @@
 #include "CannonDock.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Cannon.h"
 #include "GameLayer.h"
 #include "PropReader.h"
 #include "Utils.h"
@@ -95,7 +97,16 @@ void CannonDock::Init(PropMap& props, engine::Layer* layer) {
 }
 
 void CannonDock::Update(float dt) {
+    // The play layer updates the cannon itself, once per frame after the ragdolls; as a child of the
+    // dock it would be updated a second time and animate twice as fast.
+    const std::vector<GameItem*>::iterator cannon =
+        std::find(m_ChildGameItems.begin(), m_ChildGameItems.end(), static_cast<GameItem*>(m_pCannon));
+    const bool hasCannon = m_pCannon && cannon != m_ChildGameItems.end();
+    const size_t at = hasCannon ? static_cast<size_t>(cannon - m_ChildGameItems.begin()) : 0;
+    if (hasCannon) m_ChildGameItems.erase(cannon);
     GameItem::Update(dt);
+    if (hasCannon)
+        m_ChildGameItems.insert(m_ChildGameItems.begin() + std::min(at, m_ChildGameItems.size()), m_pCannon);
     if (m_pSprite == nullptr) return;
     m_fPosX = m_pSprite->getPositionX();
     m_fPosY = m_pSprite->getPositionY();

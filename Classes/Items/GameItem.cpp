@@ -7,6 +7,7 @@
 #include "GameStatus.h"
 #include "LevelProblem.h"
 #include "PropReader.h"
+#include "Ragdoll.h"
 #include "engine/Action.h"
 #include "engine/Sprite.h"
 
@@ -62,6 +63,7 @@ GameItem::GameItem()
       m_fTimeSinceTeleport(1.f) {}
 
 GameItem::~GameItem() {
+    Ragdoll::ForgetBlackHoleTriggerItem(this);
     // Children first: their bodies may be welded to ours.
     std::vector<GameItem*> children;
     children.swap(m_ChildGameItems);

@@ -1,5 +1,6 @@
 // The item's fixture: its outline from the shape properties, checked before Box2D sees it.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -44,13 +45,25 @@ bool GameItem::SetShapeVertices(const std::vector<std::string>& pieces, b2Shape&
     }
     if (count < 9) {
         if (shape.GetType() != b2Shape::e_polygon) return false;
-        const std::string problem = ShapeCheck::PolygonProblem(vertices.data(), count);
-        if (!problem.empty()) {
+        std::string problem = ShapeCheck::PolygonProblem(vertices.data(), count);
+        if (problem.empty()) {
+            static_cast<b2PolygonShape&>(shape).Set(vertices.data(), count);
+            return true;
+        }
+        // A slightly concave, crossed or repeated outline keeps the hull of its points, as Box2D
+        // itself would make of them; only a hull without area falls back to the box.
+        std::vector<b2Vec2> hull(count > 0 ? count : 1);
+        const int corners = count >= 3 ? ShapeCheck::ConvexHull(vertices.data(), count, hull.data()) : 0;
+        const std::string hullProblem =
+            corners >= 3 ? ShapeCheck::PolygonProblem(hull.data(), corners) : problem;
+        if (!hullProblem.empty()) {
             ReportLevelProblem(m_strItemName, "outline rejected (%s); the item gets its box",
-                               problem.c_str());
+                               hullProblem.c_str());
             return false;
         }
-        static_cast<b2PolygonShape&>(shape).Set(vertices.data(), count);
+        ReportLevelProblem(m_strItemName, "outline replaced by its convex hull of %d corners (%s)", corners,
+                           problem.c_str());
+        static_cast<b2PolygonShape&>(shape).Set(hull.data(), corners);
         return true;
     }
     if (shape.GetType() != b2Shape::e_chain) return false;
@@ -59,6 +72,9 @@ bool GameItem::SetShapeVertices(const std::vector<std::string>& pieces, b2Shape&
         ReportLevelProblem(m_strItemName, "outline rejected (%s); the item gets its box", problem.c_str());
         return false;
     }
+    // A loop collides on the right of its edges only: wound counter-clockwise, that is its outside,
+    // the side a player sees the outline from.
+    if (ShapeCheck::SignedArea2(vertices.data(), count) < 0.0) std::reverse(vertices.begin(), vertices.end());
     static_cast<b2ChainShape&>(shape).CreateLoop(vertices.data(), count);
     return true;
 }

@@ -1,6 +1,8 @@
 #include "ShapeCheck.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,48 @@ std::string PolygonProblem(const b2Vec2* v, int count) {
     for (int i = 0; i < count; ++i) extent = std::fmax(extent, b2Distance(v[i], centre));
     if (centre.Length() > MAX_OFFSET_PER_EXTENT * extent) return "the outline lies far away from its item";
     return std::string();
+}
+
+double SignedArea2(const b2Vec2* v, int count) {
+    double area2 = 0.0;
+    for (int i = 0; i < count; ++i) {
+        const b2Vec2& a = v[i];
+        const b2Vec2& b = v[(i + 1) % count];
+        area2 += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return area2;
+}
+
+int ConvexHull(const b2Vec2* v, int count, b2Vec2* out) {
+    std::vector<b2Vec2> points;
+    for (int i = 0; i < count; ++i) {
+        if (!std::isfinite(v[i].x) || !std::isfinite(v[i].y)) return 0;
+        bool repeated = false;
+        for (const b2Vec2& p : points)
+            if (b2DistanceSquared(p, v[i]) <= b2_linearSlop * b2_linearSlop) repeated = true;
+        if (!repeated) points.push_back(v[i]);
+    }
+    if (points.size() < 3) return 0;
+    std::sort(points.begin(), points.end(),
+              [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    auto cross = [](const b2Vec2& o, const b2Vec2& a, const b2Vec2& b) {
+        return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
+    };
+    // Andrew's monotone chain: the lower hull left to right, then the upper hull back.
+    std::vector<b2Vec2> hull(2 * points.size());
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        while (k >= 2 && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0) --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0) --k;
+        hull[k++] = points[i];
+    }
+    const int corners = static_cast<int>(k) - 1;  // the last one repeats the first
+    if (corners < 3) return 0;
+    for (int i = 0; i < corners; ++i) out[i] = hull[i];
+    return corners;
 }
 
 std::string ChainLoopProblem(const b2Vec2* v, int count) {

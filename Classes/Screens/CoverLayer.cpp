@@ -149,8 +149,7 @@ void CoverLayer::onExit() {
 void CoverLayer::Update(float dt) {
     (void)dt;
     // Reports of an earlier crash go out one at a time while the cover shows.
-    if (!CrashDump::s_bIsUploading && !CrashDump::s_ZipedCrashDumpFileNames.empty())
-        CrashDump::SendCrashDump();
+    if (!CrashDump::s_bIsUploading && CrashDump::HasReportsWaiting()) CrashDump::SendCrashDump();
 
     if (!m_bButtonsIn) {
         m_bButtonsIn = true;

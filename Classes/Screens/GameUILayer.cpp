@@ -1,5 +1,7 @@
 #include "GameUILayer.h"
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -278,13 +280,22 @@ GameLayer* GameUILayer::GetGameLayer() const {
 }
 
 void GameUILayer::NewARagdollNumLable() {
-    if (m_pRagdollNumLabel) {
-        m_pRagdollNumLabel->removeFromParentAndCleanup(true);
-        m_pRagdollNumLabel = nullptr;
-    }
     m_nShownRagdollNum = GameStatus::s_CurrentLevelRagdollNum;
     const float mx = m_MarginSize.width / 2.f, my = m_MarginSize.height / 2.f;
-    m_pRagdollNumLabel = ScreenUtils::NumberLabel(":" + Utils::itoa(m_nShownRagdollNum));
+    // The counter changes at every shot: its text is written into the label there is (into a
+    // string kept for it), not into a new label.
+    m_strRagdollNumText.assign(1, ':');
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", m_nShownRagdollNum);
+    m_strRagdollNumText += digits;
+    if (m_pRagdollNumLabel && m_pRagdollNumLabel->getParent() == this) {
+        m_pRagdollNumLabel->setString(m_strRagdollNumText);
+        HudSupport::PlaceAt(m_pRagdollNumLabel, 0.f, 0.f,
+                            engine::Vec2(0.14f * m_WinSize.width + mx, 0.91875f * m_WinSize.height - my));
+        ChangeRagdollNumStatus();
+        return;
+    }
+    m_pRagdollNumLabel = ScreenUtils::NumberLabel(m_strRagdollNumText);
     HudSupport::PlaceAt(m_pRagdollNumLabel, 0.f, 0.f,
                         engine::Vec2(0.14f * m_WinSize.width + mx, 0.91875f * m_WinSize.height - my));
     addChild(m_pRagdollNumLabel, WIDGET_ZORDER);
@@ -431,6 +442,10 @@ void GameUILayer::PlayUINext(engine::Ref* sender) {
     m_bAppleOutHandled = false;
     if (HudSupport::NextWorldIsLocked()) {
         HudSupport::LeaveForWorldMap();
+        return;
+    }
+    if (!HudSupport::NextLevelIsShipped()) {
+        BackToSmallLevelSelectionSceneCallback(this);
         return;
     }
     StartNextLevel();

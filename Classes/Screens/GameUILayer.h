@@ -84,6 +84,7 @@ public:
     engine::MenuItemSprite* m_pSkipItem;
     engine::Menu* m_pMenu;
     engine::LabelAtlas* m_pRagdollNumLabel;
+    std::string m_strRagdollNumText;  // the counter's text, kept so writing it allocates nothing
     int m_nShownRagdollNum;
     engine::Sprite* m_pItemPanel;
     engine::MenuItemSprite* m_pPanelOpenItem;

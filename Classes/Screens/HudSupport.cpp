@@ -68,6 +68,13 @@ bool NextWorldIsLocked() {
            !SaveManager::isBigLevelPassedUnlocked(GameLevelData::s_CurrentChapter + 1);
 }
 
+bool NextLevelIsShipped() {
+    const bool lastOfWorld = GameLevelData::s_CurrentLevel >= SmallLevelSelectionLayer::LEVELS_PER_WORLD;
+    const int world = GameLevelData::s_CurrentChapter + (lastOfWorld ? 1 : 0);
+    const int level = lastOfWorld ? 1 : GameLevelData::s_CurrentLevel + 1;
+    return GameLevelData::IsLevelShipped(world, level);
+}
+
 void LeaveForWorldMap() {
     ScreenUtils::PlayButtonSound();
     GameStatus::s_ShouldUpdate = false;

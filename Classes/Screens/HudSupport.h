@@ -37,6 +37,9 @@ engine::Size PictureSize(engine::MenuItemSprite* item);
 // Whether the current level is the last of its world and the next world is still locked, so that
 // "next" leads to the world map instead of a level.
 bool NextWorldIsLocked();
+// Whether the level after the current one ships with the game; when it does not, "next" leads to
+// the level list instead.
+bool NextLevelIsShipped();
 // Ends the level and fades to the world map (with the button click).
 void LeaveForWorldMap();
 

@@ -6,6 +6,7 @@
 #include "GameLevelData.h"
 #include "GameStatus.h"
 #include "JniUtils.h"
+#include "LocalizationManager.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
 #include "ScreenUtils.h"
@@ -25,8 +26,14 @@ const int TOP_MENU_ITEM_ZORDER = 500;
 // Button centres in the 800 x 480 reference frame, by column and by row.
 const float COLUMN_X[5] = {150, 274, 402, 525, 653};
 const float ROW_Y[3] = {346, 221, 94};
+const char* const MESSAGE_FONT = "Font/20THFONT.fnt";
+const int MESSAGE_ZORDER = 1000;
+const float MESSAGE_TIME = 2.5f;
 
 }  // namespace
+
+const char* const SmallLevelSelectionLayer::LEVEL_NOT_LOADED_KEY = "LevelNotLoaded";
+std::string SmallLevelSelectionLayer::s_strPendingMessage;
 
 engine::Scene* SmallLevelSelectionLayer::CreatSmallLevelSelectionScene() {
     engine::Scene* scene = ScreenUtils::SceneWith(create());
@@ -39,13 +46,19 @@ SmallLevelSelectionLayer* SmallLevelSelectionLayer::create() {
 }
 
 SmallLevelSelectionLayer::SmallLevelSelectionLayer()
-    : m_pBackground(nullptr), m_pTopMenu(nullptr), m_pLevelMenu(nullptr), m_bLeaving(false) {}
+    : m_pMessage(nullptr),
+      m_pBackground(nullptr),
+      m_pTopMenu(nullptr),
+      m_pLevelMenu(nullptr),
+      m_bLeaving(false) {}
 
 SmallLevelSelectionLayer::~SmallLevelSelectionLayer() = default;
 
 bool SmallLevelSelectionLayer::IsLevelOpen(int level) {
     if (level < 1 || level > LEVELS_PER_WORLD) return false;
-    return SaveManager::isLevelPassed(GameLevelData::s_CurrentChapter, level - 1);
+    // A level whose file does not ship (yet) stays locked whatever was saved.
+    return SaveManager::isLevelPassed(GameLevelData::s_CurrentChapter, level - 1) &&
+           GameLevelData::IsLevelShipped(GameLevelData::s_CurrentChapter, level);
 }
 
 engine::MenuItemSprite* SmallLevelSelectionLayer::GetLevelButton(int level) const {
@@ -89,6 +102,7 @@ bool SmallLevelSelectionLayer::init() {
     m_pLevelMenu->setContentSize(engine::Size(W, H * 4.f / 5.f));
     addChild(m_pLevelMenu, 0);
     for (int i = 0; i < LEVELS_PER_WORLD; ++i) CreateLevelButton(i);
+    ShowPendingMessage();
 
     GameStatus::s_IsLoadingScene = false;
     GameStatus::s_CurrentScene = GameConstants::SMALL_LEVEL_SELECTION_SCENE;
@@ -148,6 +162,34 @@ void SmallLevelSelectionLayer::CreateLevelButton(int index) {
         }
         button->addChild(slot, slotZ[k]);
     }
+}
+
+void SmallLevelSelectionLayer::ShowMessageOnEntry(const std::string& key) {
+    s_strPendingMessage = key;
+}
+
+void SmallLevelSelectionLayer::ShowPendingMessage() {
+    if (s_strPendingMessage.empty()) return;
+    std::string text = LocalizationManager::getLocalizedString(s_strPendingMessage.c_str());
+    if (text.empty()) text = "This level could not be loaded.";
+    s_strPendingMessage.clear();
+    // Over the level grid on a dark band, then it fades away.
+    engine::LayerColor* band =
+        engine::LayerColor::create(engine::Color4B(0, 0, 0, 170), m_WinSize.width, 64.f);
+    band->setPosition(engine::Vec2(0.f, m_WinSize.height / 2.f - 32.f));
+    engine::LabelBMFont* label = engine::LabelBMFont::create(text, MESSAGE_FONT);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(engine::Vec2(m_WinSize.width / 2.f, 32.f));
+    band->addChild(label);
+    addChild(band, MESSAGE_ZORDER);
+    m_pMessage = band;
+    band->runAction(engine::Sequence::create(engine::DelayTime::create(MESSAGE_TIME),
+                                             engine::FadeOut::create(0.5f),
+                                             engine::CallFunc::create([this]() {
+                                                 if (m_pMessage) m_pMessage->removeFromParentAndCleanup(true);
+                                                 m_pMessage = nullptr;
+                                             })));
+    ScreenUtils::PlayButtonSound();
 }
 
 void SmallLevelSelectionLayer::onExit() {

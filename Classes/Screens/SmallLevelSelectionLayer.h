@@ -3,10 +3,13 @@
 // number and its best stars (or a red mark when it was skipped); a locked level shows a key.
 // Tapping an open level starts it; back returns to the world map.
 
+#include <string>
+
 #include "engine/Scene.h"
 
 namespace engine {
 class Menu;
+class Node;
 class MenuItemSprite;
 class Ref;
 class Sprite;
@@ -32,8 +35,15 @@ public:
     void SmallLevelSelectItemCallback(engine::Ref* sender);
     void BackToBigLevelSelection(engine::Ref* sender);
 
-    // Level `level` (1 to 15) of the current world can be played.
+    // Level `level` (1 to 15) of the current world can be played: the one before it was passed
+    // and its file ships with the game.
     static bool IsLevelOpen(int level);
+
+    // A short message (a string-table key) the next level list shows for a moment.
+    static const char* const LEVEL_NOT_LOADED_KEY;
+    static void ShowMessageOnEntry(const std::string& key);
+    // The message shown now, or nullptr.
+    engine::Node* GetMessage() const { return m_pMessage; }
 
     // ---- read by tests and tools ----
     engine::Menu* GetLevelMenu() const { return m_pLevelMenu; }
@@ -43,6 +53,10 @@ public:
 
 private:
     void CreateLevelButton(int index);
+    void ShowPendingMessage();
+
+    static std::string s_strPendingMessage;
+    engine::Node* m_pMessage;
 
     engine::Size m_WinSize;
     engine::Size m_MarginSize;

@@ -376,6 +376,13 @@ void WinLayer::WinContinueCallback(engine::Ref* sender) {
         if (m_bStarsGiven) HudSupport::LeaveForWorldMap();
         return;
     }
+    if (!HudSupport::NextLevelIsShipped()) {
+        // Not shipped yet: the level list shows it locked.
+        if (!m_bStarsGiven) return;
+        GameStatus::s_IsShowingWinDlg = false;
+        if (GameUILayer* hud = Hud()) hud->BackToSmallLevelSelectionSceneCallback(this);
+        return;
+    }
     // The dim layer is not faded: it leaves with the dialog.
     Close(true);
     JniUtils::AdMobSetAdViewVisiblity(false, AD_POSITION_HIDDEN);

@@ -3,6 +3,9 @@
 #include "SoundManager.h"
 
 #include <atomic>
+#include <cstdio>
+
+#include "engine/Log.h"
 
 namespace JniUtils {
 
@@ -27,8 +30,59 @@ HostBridge* GetHostBridge() {
     return g_bridge.load();
 }
 
-void SetMoreExchangeClassName(const std::string& slashName) {
-    MORE_EXCHANGE_CLASS_NAME = slashName.empty() ? DEFAULT_MORE_EXCHANGE_CLASS_NAME : slashName;
+namespace {
+// What is wrong with a class name in slash form, or the empty text.
+std::string ClassNameProblem(const std::string& name) {
+    if (name.size() > 512) return "it is longer than 512 characters";
+    bool segmentStart = true;
+    for (char c : name) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x80) return "it holds a character outside ASCII";
+        if (c == '/') {
+            if (segmentStart) return "it has an empty part";
+            segmentStart = true;
+            continue;
+        }
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+        const bool digit = c >= '0' && c <= '9';
+        if (!letter && !digit) return "it holds the character '" + std::string(1, u < 0x20 ? '?' : c) + "'";
+        if (segmentStart && digit) return "a part starts with a digit";
+        segmentStart = false;
+    }
+    if (segmentStart) return "it has an empty part";
+    return std::string();
+}
+
+// The name for a log line: printable ASCII, everything else as \xNN.
+std::string Printable(const std::string& text) {
+    std::string out;
+    for (char c : text.substr(0, 120)) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+}  // namespace
+
+bool SetMoreExchangeClassName(const std::string& slashName) {
+    if (slashName.empty()) {
+        MORE_EXCHANGE_CLASS_NAME = DEFAULT_MORE_EXCHANGE_CLASS_NAME;
+        return true;
+    }
+    const std::string problem = ClassNameProblem(slashName);
+    if (!problem.empty()) {
+        engine::logError("cross-promotion class \"%s\" refused: %s; %s stays", Printable(slashName).c_str(),
+                         problem.c_str(), MORE_EXCHANGE_CLASS_NAME.c_str());
+        return false;
+    }
+    MORE_EXCHANGE_CLASS_NAME = slashName;
+    return true;
 }
 
 void AdMobSetAdViewVisiblity(bool visible, AdPositionType position) {

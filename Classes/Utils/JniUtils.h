@@ -66,8 +66,10 @@ std::string GetAppVersion();
 std::string getDeviceType();
 std::string GetAndroidVersion();
 
-// An empty name restores the default.
-void SetMoreExchangeClassName(const std::string& slashName);
+// An empty name restores the default. A name that is not a plain class name in slash form
+// (ASCII letters, digits, '_' and '$' in segments joined by '/') is refused with a log line and
+// the name in use stays: JNI's FindClass takes its own encoding, and aborts on others.
+bool SetMoreExchangeClassName(const std::string& slashName);
 
 // ---- the Java side ----
 // How a request reaches Java. Every call names the static method by class (slash form), method

@@ -32,11 +32,13 @@ void LocalizationManager::loadLocalizationMap() {
     setLocalizationType(LOCALIZATION_TYPE_EN);
     const std::string name = std::string(LOCALE_DIR[_localizationType]) + "/strings.xml";
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The file is read by its name: the file access resolves it against the asset root once (a full
+    // path handed back to it would be resolved a second time under a relative root).
     std::string fullPath = files->fullPathForFilename(name);
     if (fullPath.empty()) fullPath = name;
 
     std::string data;
-    files->getFileData(fullPath, data);  // a missing file parses as an empty document below
+    files->getFileData(name, data);  // a missing file parses as an empty document below
     std::vector<char> buffer(data.begin(), data.end());
     buffer.push_back('\0');
 

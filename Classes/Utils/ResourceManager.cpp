@@ -113,12 +113,11 @@ void ResourceManager::initLogicalPlistsToRealPlistsMapping() {
 void ResourceManager::initRealPlistsToSpriteFrameNameMapping() {
     m_mapPlistToFrameNames.clear();
     if (!GameStatus::s_shouldUseBatchNode) return;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
     for (const std::string& sheet : m_vPlistFiles) {
-        std::string fullPath = files->fullPathForFilename(sheet);
         engine::PlistValue root;
         // A missing or damaged sheet is reported by the reader; it simply gets no batch node frames.
-        if (!engine::loadPlistFile(fullPath.empty() ? sheet : fullPath, root)) continue;
+        // The reader resolves the name against the asset root itself.
+        if (!engine::loadPlistFile(sheet, root)) continue;
         const engine::PlistValue* frames = root.find("frames");
         if (!frames || !frames->isDict()) continue;
         for (const auto& frame : frames->dict())

@@ -60,7 +60,10 @@ void ActionManager::detach(size_t index) {
 void ActionManager::purge() {
     if (!m_hasRemoved) return;
     m_hasRemoved = false;
+    // The list of the dead keeps its room between purges (a purge from inside a release starts
+    // with an empty one).
     std::vector<Action*> dead;
+    dead.swap(m_deadScratch);
     auto keep = m_entries.begin();
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->removed) {
@@ -72,6 +75,8 @@ void ActionManager::purge() {
     m_entries.erase(keep, m_entries.end());
     // Releasing may destroy nodes held by callbacks, whose destructors call back in here.
     for (Action* action : dead) action->release();
+    dead.clear();
+    if (dead.capacity() > m_deadScratch.capacity()) m_deadScratch.swap(dead);
 }
 
 void ActionManager::removeAllActions() {

@@ -128,6 +128,7 @@ void AnimationCache::removeAllAnimations() {
 
 Animate::Animate(Animation* animation) : ActionInterval(animation->getDuration()), m_animation(animation) {
     m_animation->retain();
+    m_frameStarts.reserve(m_animation->getFrames().size());  // so that starting it allocates nothing
 }
 
 Animate::~Animate() {

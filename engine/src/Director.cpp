@@ -42,7 +42,12 @@ Director::Director()
       m_actionManager(std::make_unique<ActionManager>()),
       m_touchDispatcher(std::make_unique<TouchDispatcher>()),
       m_keypadDispatcher(std::make_unique<KeypadDispatcher>()),
-      m_renderer(std::make_unique<NullRenderer>()) {}
+      m_renderer(std::make_unique<NullRenderer>()) {
+    // Room for a frame's worth of input, so that handing touches on allocates nothing.
+    m_queue.reserve(16);
+    m_dispatchingQueue.reserve(16);
+    m_dispatchingTouches.reserve(10);
+}
 
 Director::~Director() = default;
 
@@ -150,6 +155,12 @@ void Director::replaceScene(Scene* scene) {
     scene->retain();
     if (m_nextScene) m_nextScene->release();
     m_nextScene = scene;
+    // Asked for while touches are handed out: the screen that asked hears no more touches, not even
+    // another finger's in the same event or frame.
+    if (m_dispatchingInput) {
+        m_sceneAskedDuringInput = true;
+        m_touchDispatcher->stopDelivering();
+    }
 }
 
 void Director::setNextSceneNow() {
@@ -265,8 +276,15 @@ void Director::queueBackKey() {
 void Director::dispatchQueuedInput() {
     if (m_queue.empty()) return;
     // Input queued by a handler waits for the next frame.
-    std::vector<QueuedInput> queue;
+    // The queue being dispatched and the one filling keep their room from frame to frame.
+    std::vector<QueuedInput>& queue = m_dispatchingQueue;
     queue.swap(m_queue);
+    struct ClearAfter {
+        std::vector<QueuedInput>& q;
+        ~ClearAfter() { q.clear(); }
+    } clearAfter{queue};
+    m_dispatchingInput = true;
+    m_sceneAskedDuringInput = false;
     for (const QueuedInput& input : queue) {
         if (input.kind == kBackKey) {
             // A scene on its way out or in does not take the back key.
@@ -275,7 +293,10 @@ void Director::dispatchQueuedInput() {
             }
             continue;
         }
-        std::vector<Touch> touches;
+        // After a screen asked for a scene change, the frame's other touches belong to a leaving scene.
+        if (m_sceneAskedDuringInput) continue;
+        std::vector<Touch>& touches = m_dispatchingTouches;
+        touches.clear();
         for (size_t i = 0; i < input.ids.size(); ++i) {
             const Vec2& p = input.pixels[i];
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
@@ -289,6 +310,8 @@ void Director::dispatchQueuedInput() {
         }
         if (!touches.empty()) m_touchDispatcher->dispatch(static_cast<TouchPhase>(input.kind), touches);
     }
+    m_dispatchingInput = false;
+    m_sceneAskedDuringInput = false;
 }
 
 // ---- services ----

@@ -104,6 +104,12 @@ bool FileUtils::getFileData(const std::string& name, std::string& out) const {
     out.clear();
     std::string path = fullPathForFilename(name);
     if (path.empty()) return false;
+    return readFile(path, out);
+}
+
+bool FileUtils::readFile(const std::string& path, std::string& out) const {
+    out.clear();
+    if (path.empty()) return false;
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     std::string data;

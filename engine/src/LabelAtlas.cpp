@@ -50,6 +50,9 @@ void LabelAtlas::setString(const std::string& text) {
 
 void LabelAtlas::updateQuads() {
     m_quads.clear();
+    // Room for a few more glyphs than now, so a counting label rarely grows while it counts.
+    m_quads.reserve(m_string.size() + 4);
+    m_scratch.reserve(m_quads.capacity());
     if (!m_texture || m_itemWidth == 0 || m_itemHeight == 0) return;
     const unsigned columns = unsigned(m_texture->getPixelsWide()) / m_itemWidth;
     const unsigned rows = unsigned(m_texture->getPixelsHigh()) / m_itemHeight;

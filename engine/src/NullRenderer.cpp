@@ -14,7 +14,9 @@ double nowMs() {
 
 }  // namespace
 
-NullRenderer::NullRenderer() : m_batcher(std::make_unique<QuadBatcher>()) {}
+NullRenderer::NullRenderer() : m_batcher(std::make_unique<QuadBatcher>()) {
+    m_seen.reserve(64);
+}
 NullRenderer::~NullRenderer() = default;
 
 void NullRenderer::beginFrame(const Rect& viewport, const Size& designSize, const Color4F& clear) {

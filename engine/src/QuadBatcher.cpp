@@ -16,6 +16,11 @@ bool overlap(const A& a, const B& b) {
 
 }  // namespace
 
+QuadBatcher::QuadBatcher() {
+    m_entries.reserve(1024);
+    m_groups.reserve(64);
+}
+
 void QuadBatcher::clear() {
     m_entries.clear();
     m_groups.clear();

@@ -36,20 +36,21 @@ private:
     Ref* m_ref;
 };
 
+// Fills `orders` with the live entries' orders: lower priority first; of equal priority, the one
+// registered last first. `keyed` is room to sort in.
 template <typename Entry>
-std::vector<unsigned> dispatchOrder(const std::vector<Entry>& entries) {
-    std::vector<const Entry*> live;
+void dispatchOrder(const std::vector<Entry>& entries, std::vector<unsigned>& orders,
+                   std::vector<std::pair<int, unsigned>>& keyed) {
+    keyed.clear();
     for (const Entry& e : entries) {
-        if (!e.removed) live.push_back(&e);
+        if (!e.removed) keyed.emplace_back(e.priority, e.order);
     }
-    // Lower priority first; of equal priority, the one registered last first.
-    std::sort(live.begin(), live.end(), [](const Entry* a, const Entry* b) {
-        return a->priority != b->priority ? a->priority < b->priority : a->order > b->order;
-    });
-    std::vector<unsigned> orders;
-    orders.reserve(live.size());
-    for (const Entry* e : live) orders.push_back(e->order);
-    return orders;
+    std::sort(keyed.begin(), keyed.end(),
+              [](const std::pair<int, unsigned>& a, const std::pair<int, unsigned>& b) {
+                  return a.first != b.first ? a.first < b.first : a.second > b.second;
+              });
+    orders.clear();
+    for (const auto& k : keyed) orders.push_back(k.second);
 }
 
 }  // namespace
@@ -128,15 +129,48 @@ void TouchDispatcher::compact() {
 }
 
 std::vector<unsigned> TouchDispatcher::targetedOrder() const {
-    return dispatchOrder(m_targeted);
+    std::vector<unsigned> orders;
+    std::vector<std::pair<int, unsigned>> keyed;
+    dispatchOrder(m_targeted, orders, keyed);
+    return orders;
 }
 std::vector<unsigned> TouchDispatcher::multiOrder() const {
-    return dispatchOrder(m_multi);
+    std::vector<unsigned> orders;
+    std::vector<std::pair<int, unsigned>> keyed;
+    dispatchOrder(m_multi, orders, keyed);
+    return orders;
+}
+
+TouchDispatcher::TouchDispatcher() {
+    // A dispatch and the delivery inside it: the levels every touch uses, made before the first.
+    for (int i = 0; i < 2; ++i) m_scratch.emplace_back(new Scratch());
+    m_scratch.reserve(4);
+    m_down.reserve(10);
+}
+
+TouchDispatcher::~TouchDispatcher() = default;
+
+TouchDispatcher::Scratch::Scratch() {
+    // Enough for every finger and handler of a screen: a touch then allocates nothing.
+    for (auto* v : {&event, &stale}) v->reserve(10);
+    for (auto* v : {&targeted, &multi}) v->reserve(32);
+    keyed.reserve(32);
+    swallowed.reserve(10);
+    rest.reserve(10);
+}
+
+TouchDispatcher::Scratch& TouchDispatcher::ScratchLevel::get() {
+    if (owner.m_scratch.size() <= depth) owner.m_scratch.emplace_back(new Scratch());
+    return *owner.m_scratch[depth];
 }
 
 void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touches) {
-    std::vector<Touch> event;
-    std::vector<Touch> stale;
+    ScratchLevel level(*this);
+    Scratch& scratch = level.get();
+    std::vector<Touch>& event = scratch.event;
+    std::vector<Touch>& stale = scratch.stale;
+    event.clear();
+    stale.clear();
     for (const Touch& in : touches) {
         bool duplicate = false;
         for (const Touch& t : event) duplicate = duplicate || t.id == in.id;
@@ -184,6 +218,10 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch>& touch
     if (!event.empty()) deliver(phase, event);
 }
 
+void TouchDispatcher::stopDelivering() {
+    if (m_dispatching > 0) m_stopDelivering = true;
+}
+
 void TouchDispatcher::cancelAll() {
     if (m_down.empty()) return;
     std::vector<Touch> event;
@@ -201,10 +239,14 @@ void TouchDispatcher::reset() {
 
 void TouchDispatcher::deliver(TouchPhase phase, std::vector<Touch>& touches) {
     ++m_dispatching;
-    std::vector<bool> swallowed(touches.size(), false);
+    ScratchLevel level(*this);
+    Scratch& scratch = level.get();
+    std::vector<char>& swallowed = scratch.swallowed;
+    swallowed.assign(touches.size(), 0);
 
     // Targeted handlers, one touch at a time. Handlers added meanwhile wait for the next event.
-    const std::vector<unsigned> targeted = targetedOrder();
+    const std::vector<unsigned>& targeted = scratch.targeted;
+    dispatchOrder(m_targeted, scratch.targeted, scratch.keyed);
     for (size_t i = 0; i < touches.size(); ++i) {
         Touch* touch = &touches[i];
         for (unsigned order : targeted) {
@@ -233,19 +275,28 @@ void TouchDispatcher::deliver(TouchPhase phase, std::vector<Touch>& touches) {
                 }
             }
             if (swallows) {
-                swallowed[i] = true;
+                swallowed[i] = 1;
                 break;
             }
+            if (m_stopDelivering) break;
         }
+        if (m_stopDelivering) break;
+    }
+    if (m_stopDelivering) {
+        if (--m_dispatching == 0) m_stopDelivering = false;
+        compact();
+        return;
     }
 
     // Multi-touch handlers get, together, the touches no targeted handler swallowed.
-    std::vector<Touch*> rest;
+    std::vector<Touch*>& rest = scratch.rest;
+    rest.clear();
     for (size_t i = 0; i < touches.size(); ++i) {
         if (!swallowed[i]) rest.push_back(&touches[i]);
     }
     if (!rest.empty()) {
-        for (unsigned order : multiOrder()) {
+        dispatchOrder(m_multi, scratch.multi, scratch.keyed);
+        for (unsigned order : scratch.multi) {
             Multi* e = findByOrder(m_multi, order);
             if (!e || e->removed) continue;
             MultiTouchDelegate* delegate = e->delegate;
@@ -264,10 +315,11 @@ void TouchDispatcher::deliver(TouchPhase phase, std::vector<Touch>& touches) {
                     delegate->onTouchesCancelled(rest);
                     break;
             }
+            if (m_stopDelivering) break;
         }
     }
 
-    --m_dispatching;
+    if (--m_dispatching == 0) m_stopDelivering = false;
     compact();
 }
 

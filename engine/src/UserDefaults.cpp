@@ -100,7 +100,8 @@ void UserDefaults::loadIfNeeded() {
     std::string data;
     std::string problem;
     PlistValue root;
-    if (!files->getFileData(path, data)) {
+    // The settings file lies in the writable directory, never under an asset root.
+    if (!files->readFile(path, data)) {
         problem = "it cannot be read";
     } else if (!parsePlist(data, root, &problem)) {
         if (data.empty()) problem = "it is empty";

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "CrashDump.h"
 #include "GameApplication.h"
 #include "GameConstants.h"
 #include "GameLevelData.h"
@@ -62,6 +64,43 @@ std::string gameSceneName(Scene* scene) {
 
 }  // namespace
 
+bool checkContent(const HostOptions& options, bool levelMustLoad, std::string& error) {
+    if (options.demo) return true;
+    namespace fs = std::filesystem;
+    const std::string assets =
+        options.assetsDir.empty() ? std::string(TA2_DEFAULT_ASSETS_DIR) : options.assetsDir;
+    std::error_code ec;
+    if (!fs::exists(assets, ec)) {
+        error = "--assets " + assets + ": there is no such folder";
+        return false;
+    }
+    if (!fs::is_directory(assets, ec)) {
+        error = "--assets " + assets + ": is a file, not a folder";
+        return false;
+    }
+    if (fs::is_empty(assets, ec)) {
+        error = "--assets " + assets + ": the folder is empty";
+        return false;
+    }
+    // The game's own data: the levels and the string table.
+    if (!fs::is_directory(fs::path(assets) / GameLevelData::GAME_LEVEL_DATA_DIR, ec) ||
+        !fs::is_regular_file(fs::path(assets) / "Resources.en" / "strings.xml", ec)) {
+        error =
+            "--assets " + assets + ": the folder does not hold the game's data (GameData/, Resources.en/)";
+        return false;
+    }
+    if (!levelMustLoad || (options.world == 0 && options.level == 0)) return true;
+    const int world = options.world > 0 ? options.world : 1;
+    const int level = options.level > 0 ? options.level : 1;
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> saved = files->getSearchPaths();
+    files->setSearchPaths({withSlash(fs::absolute(assets, ec).string())});
+    std::vector<PropMap> items;
+    const bool loaded = GameLevelData::Load(world, level, items, error);
+    files->setSearchPaths(saved);
+    return loaded;
+}
+
 void startContent(const HostOptions& options) {
     if (options.demo) {
         Director::getInstance()->runWithScene(createPlaceholderScene());
@@ -72,11 +111,15 @@ void startContent(const HostOptions& options) {
     if (!std::filesystem::is_directory(assets))
         logError("host: the assets directory %s does not exist; pictures and levels will be missing",
                  assets.c_str());
-    files->setSearchPaths({withSlash(assets)});
+    // Both folders are made absolute here, so nothing later resolves a relative one twice.
+    std::error_code ec;
+    const std::string absoluteAssets = std::filesystem::absolute(assets, ec).lexically_normal().string();
+    files->setSearchPaths({withSlash(ec ? assets : absoluteAssets)});
     std::string writable = options.writableDir;
     if (writable.empty())
         writable = options.kind == HostKind::Desktop ? userDataDirectory() : freshTemporaryDirectory();
-    files->setWritablePath(withSlash(writable));
+    const std::string absoluteWritable = std::filesystem::absolute(writable, ec).lexically_normal().string();
+    files->setWritablePath(withSlash(ec ? writable : absoluteWritable));
     log("host: assets from %s, progress kept in %s", assets.c_str(), files->getWritablePath().c_str());
 
     bool levelGiven = options.world > 0 || options.level > 0;
@@ -91,20 +134,28 @@ void startContent(const HostOptions& options) {
     setSceneNamer(gameSceneName);
     // A desktop or headless run starts with its window in front; the desktop reports changes later.
     JniUtils::WindowFocusChanged(true);
+    // Crash reports: minidumps of this run land in the writable directory, earlier ones go out
+    // from the cover.
+    if (!options.crashReportServer.empty()) CrashDump::SetServerHost(options.crashReportServer);
+    GameApplication::SetCrashHandlerInstaller([] { CrashDump::InitCrashDump(); });
     Size frame = Director::getInstance()->getFrameSize();
     GameApplication::NativeInit(int(frame.width), int(frame.height));
 }
 
 void addGameSummary(JsonLine& summary) {
     Replay::Summary game = Replay::CurrentSummary();
-    summary.add("world", (long long)game.world)
-        .add("level", (long long)game.level)
-        .add("shots", (long long)game.shots)
+    if (game.inLevel)
+        summary.add("world", (long long)game.world).add("level", (long long)game.level);
+    else
+        summary.addNull("world").addNull("level");
+    summary.add("shots", (long long)game.shots)
         .add("stars", (long long)game.stars)
         .add("passed", game.passed);
 }
 
 void finishContent() {
+    // A scripted run ends only after the crash-report upload it started (at most its time-out).
+    CrashDump::WaitForUpload();
     if (s_temporaryWritable.empty()) return;
     std::error_code ec;
     std::filesystem::remove_all(s_temporaryWritable, ec);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CrashDump.h"
+
 namespace host {
 
 namespace {
@@ -126,6 +128,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             if (!takeValue("a directory")) return false;
             if (value.empty()) return bad("a directory");
             (flag == "--assets" ? out.assetsDir : out.writableDir) = value;
+        } else if (flag == "--crash-report-server") {
+            if (!takeValue("http://HOST[:PORT]")) return false;
+            if (!CrashDump::IsValidServer(value)) return bad("http://HOST[:PORT] or https://HOST[:PORT]");
+            out.crashReportServer = value;
         } else if (flag == "--demo") {
             out.demo = true;
         } else if (flag == "--no-logo") {
@@ -175,6 +181,8 @@ std::string hostUsage(HostKind kind, const char* program) {
          "  --world W --level L      start in this level (logo and cover skipped)\n"
          "  --assets DIR             the built assets (default: the build tree's)\n"
          "  --writable DIR           where progress is kept\n"
+         "  --crash-report-server http://HOST[:PORT]\n"
+         "                           where crash reports are sent (default: the build's setting)\n"
          "  --demo                   the engine's demo scene instead of the game\n"
          "  --replay FILE            play a recorded script (touches at play frames)\n"
          "  --record FILE            write this run's touches as such a script when the run ends\n";

@@ -53,6 +53,8 @@ struct HostOptions {
     std::string replayPath;
     std::string recordPath;
     bool framesGiven = false;
+    // Where crash reports are sent ("http://HOST[:PORT]"); empty keeps the build's setting.
+    std::string crashReportServer;
 };
 
 // Parses the flags after argv[0]. False, with one line in `error`, on an unknown flag or a value

@@ -138,6 +138,11 @@ JsonLine& JsonLine::add(const std::string& key, bool value) {
     return *this;
 }
 
+JsonLine& JsonLine::addNull(const std::string& key) {
+    m_fields.emplace_back(key, "null");
+    return *this;
+}
+
 std::string JsonLine::str() const {
     std::string out = "{";
     for (size_t i = 0; i < m_fields.size(); ++i) {

@@ -42,12 +42,18 @@ public:
     JsonLine& add(const std::string& key, const std::string& value);
     JsonLine& add(const std::string& key, const char* value) { return add(key, std::string(value)); }
     JsonLine& add(const std::string& key, bool value);
+    JsonLine& addNull(const std::string& key);
     std::string str() const;
 
 private:
     std::vector<std::pair<std::string, std::string>> m_fields;  // key, JSON value text
 };
 std::string jsonEscape(const std::string& text);
+
+// Checks what the game was asked to start with, before any window or device opens: the assets
+// folder must be a folder holding the game's data, and a level named by the flags (or a replay) must
+// load when `levelMustLoad`. False, with one line saying what is wrong in `error`.
+bool checkContent(const HostOptions& options, bool levelMustLoad, std::string& error);
 
 // What a host runs once the Director has its surface: the game (the game application's launch),
 // or the engine's demo scene with --demo.

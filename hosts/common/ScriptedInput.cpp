@@ -1,6 +1,5 @@
 #include "ScriptedInput.h"
 
-#include "GameLevelData.h"
 #include "Replay.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -36,12 +35,14 @@ bool ScriptedInput::load(HostOptions& options, std::string& error) {
 }
 
 void ScriptedInput::started() {
-    if (m_recorder) m_recorder->SetLevel(GameLevelData::s_CurrentChapter, GameLevelData::s_CurrentLevel);
+    // The recording learns its level when the first level runs (Recorder::BeforeFrame): the values
+    // here are only the stored start values unless a level was asked for.
 }
 
 void ScriptedInput::beforeFrame() {
-    if (m_player) m_player->BeforeFrame();
+    // The recording's clock first, so that a replay recorded again lands in the same play frames.
     if (m_recorder) m_recorder->BeforeFrame();
+    if (m_player) m_player->BeforeFrame(m_recorder.get());
 }
 
 bool ScriptedInput::replayFinished() const {

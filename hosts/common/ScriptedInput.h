@@ -24,7 +24,7 @@ public:
     // Reads the replay (a replay may name its level, which then starts unless the flags name one).
     // False, with one line in `error`, when the file cannot be read.
     bool load(HostOptions& options, std::string& error);
-    // After the game has started: the recording learns its level.
+    // After the game has started.
     void started();
     void beforeFrame();
     // The replay has fed all its touches.

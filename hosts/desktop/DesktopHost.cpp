@@ -107,7 +107,16 @@ DesktopHost::~DesktopHost() {
     if (m_sdlStarted) SDL_Quit();
 }
 
+bool DesktopHost::prepare(std::string& why) {
+    if (m_prepared) return true;
+    // A level that cannot be loaded is shown as such inside the game, so only the assets count here.
+    if (!m_scripted.load(m_options, why) || !checkContent(m_options, false, why)) return false;
+    m_prepared = true;
+    return true;
+}
+
 bool DesktopHost::open(std::string& why) {
+    if (!prepare(why)) return false;
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         why = std::string("no display (") + SDL_GetError() + ")";
@@ -151,7 +160,6 @@ bool DesktopHost::open(std::string& why) {
     updateFrameSize();
     director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
-    if (!m_scripted.load(m_options, why)) return false;
     startContent(m_options);
     m_scripted.started();
     return true;

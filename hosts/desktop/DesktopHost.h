@@ -36,8 +36,11 @@ public:
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
-    // Opens the window and its GL context and installs renderer and sound; false (with one line in
-    // `why`) when there is no display or no GLES 2.
+    // Reads the replay and checks the assets folder, before anything opens; false (with one line in
+    // `why`) when one of them is not usable.
+    bool prepare(std::string& why);
+    // Opens the window and its GL context and installs renderer and sound (preparing first unless
+    // that was done); false (with one line in `why`) when there is no display or no GLES 2.
     bool open(std::string& why);
     // Runs frames until the window closes, the application ends or the frame budget is spent.
     // Returns the process exit code.
@@ -60,6 +63,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;  // SDL_GLContext
     bool m_sdlStarted = false;
+    bool m_prepared = false;
     bool m_quit = false;
     unsigned m_frame = 0;
     bool m_screenshotsOk = true;

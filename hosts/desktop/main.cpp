@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     host::DesktopHost desktop(options, host::defaultHostCallbacks());
+    if (!desktop.prepare(why)) {
+        std::fprintf(stderr, "tumblearc2: %s\n", why.c_str());
+        return 2;
+    }
     if (!desktop.open(why)) {
         std::fprintf(stderr, "tumblearc2: %s; the headless host (tumblearc2-headless) runs without one\n",
                      why.c_str());

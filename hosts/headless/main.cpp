@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
+    // A level that cannot be loaded is not played: nothing to run.
+    if (!host::checkContent(options, true, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 1;
+    }
     // A replay without a frame count runs until its level is passed, or gives up a while after its
     // last touch.
     const bool runUntilPassed = scripted.replaying() && !options.framesGiven;

@@ -12,6 +12,7 @@
 #include <engine/Sprite.h>
 #include <engine/SpriteFrame.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cmath>
 #include <limits>
@@ -73,6 +74,11 @@ struct IntervalCase {
     std::function<float(Node*)> read;
     float start, half, end;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IntervalTiming : public ActionsTest, public ::testing::WithParamInterface<IntervalCase> {};
 
@@ -320,6 +326,11 @@ struct EaseCase {
     std::function<ActionEase*(ActionInterval*)> make;
     float t, expected;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << c.name << " at t=" << c.t;
+}
 
 class EaseValues : public ::testing::TestWithParam<EaseCase> {};
 

@@ -421,3 +421,53 @@ TEST_F(DirectorTest, AColourLayerDrawsOneUntexturedPremultipliedQuadOverTheWindo
     EXPECT_EQ(q.tr.position, Vec2(800, 480));
     EXPECT_EQ(q.tl.color, Color4B(100, 50, 0, 128));
 }
+
+namespace {
+
+// A layer that asks for a scene change when a finger lifts on it.
+class LeavingLayer : public InputLayer {
+public:
+    LeavingLayer(Journal* journal, Scene* next) : InputLayer(journal, "leaving"), m_next(next) {}
+    void onTouchEnded(Touch* t) override {
+        InputLayer::onTouchEnded(t);
+        Director::getInstance()->replaceScene(m_next);
+    }
+
+private:
+    Scene* m_next;
+};
+
+TEST_F(DirectorTest, AScreenThatAsksForASceneChangeHearsNoFurtherTouches) {
+    auto* scene = make<JScene>(&journal, "old");
+    auto* next = make<JScene>(&journal, "new");
+    next->retain();
+    auto* layer = make<LeavingLayer>(&journal, next);
+    scene->addChild(layer);
+    director()->runWithScene(scene);
+    frames(1);
+    journal.clear();
+    // Two fingers in one event, then another finger's tap in the same frame.
+    queueTouch(TouchPhase::Began, 1, Vec2(10, 10));
+    director()->queueTouches(static_cast<int>(TouchPhase::Began), {2}, {Vec2(20, 20)});
+    director()->queueTouches(static_cast<int>(TouchPhase::Ended), {1, 2}, {Vec2(10, 10), Vec2(20, 20)});
+    queueTouch(TouchPhase::Began, 3, Vec2(30, 30));
+    queueTouch(TouchPhase::Ended, 3, Vec2(30, 30));
+    frames(1);
+    const Journal touches = only(journal, "leaving:");
+    EXPECT_EQ(std::count(touches.begin(), touches.end(), "leaving:ended"), 1)
+        << ::testing::PrintToString(touches);
+    EXPECT_EQ(std::count(touches.begin(), touches.end(), "leaving:began"), 2)
+        << ::testing::PrintToString(touches);
+    EXPECT_EQ(director()->getRunningScene(), next);
+
+    // The new scene takes touches as usual from the next frame on.
+    auto* newLayer = make<InputLayer>(&journal, "newLayer");
+    next->addChild(newLayer);
+    journal.clear();
+    queueTouch(TouchPhase::Began, 4, Vec2(10, 10));
+    frames(1);
+    EXPECT_EQ(only(journal, "newLayer:b"), (Journal{"newLayer:began"}));
+    next->release();
+}
+
+}  // namespace

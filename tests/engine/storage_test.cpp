@@ -327,3 +327,32 @@ TEST_F(UserDefaultsTest, AFlushThatCannotWriteKeepsThePreviousFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UserDefaultsRelativeTest, ARelativeWritableDirectoryKeepsItsSettingsUnderAnAssetRoot) {
+    storage_test::TempDir dir;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    std::filesystem::create_directories("assets");
+    FileUtils* files = FileUtils::getInstance();
+    const std::vector<std::string> savedPaths = files->getSearchPaths();
+    files->setSearchPaths({"assets"});
+    files->setWritablePath("progress");
+    UserDefaults::resetInstance();
+    UserDefaults::getInstance()->setIntegerForKey("Coins", 77);
+    const bool flushed = UserDefaults::getInstance()->flush();
+    UserDefaults::resetInstance();
+    storage_test::LogRecorder log;
+    const int coins = UserDefaults::getInstance()->getIntegerForKey("Coins", 0);
+    const std::vector<std::string> errors = log.errors();
+    UserDefaults::resetInstance();
+    files->setWritablePath("");
+    files->setSearchPaths(savedPaths);
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(flushed);
+    EXPECT_EQ(coins, 77);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // dust that holds back the next tap, and a level without any dock.
 
 #include <cmath>
+#include <ostream>
 
 #include "FireCannonDock.h"
 #include "HeavyCannon.h"
@@ -24,6 +25,11 @@ struct ClampCase {
     float expected;
     bool clamped;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const ClampCase& c, std::ostream* os) {
+    *os << "dock " << c.dockAngle << ", target " << c.target;
+}
 
 class AimingLimitsTest : public CannonTest, public ::testing::WithParamInterface<ClampCase> {};
 

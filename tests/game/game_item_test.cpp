@@ -2,6 +2,7 @@
 // recursive setters, and the shared behaviours (actions, fire, black hole, teleport, pushes,
 // bubble welds, the end-of-level scatter and respawning).
 #include <cmath>
+#include <ostream>
 #include <typeindex>
 #include <typeinfo>
 
@@ -78,6 +79,11 @@ struct FactoryCase {
     std::type_index expected;
     bool dock;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const FactoryCase& c, std::ostream* os) {
+    *os << c.type << " " << c.name;
+}
 
 class FactoryTest : public GameItemTest, public ::testing::WithParamInterface<FactoryCase> {};
 
@@ -255,6 +261,11 @@ struct BadOutline {
     const char* problem;
 };
 
+// How ctest and failure messages name a case.
+inline void PrintTo(const BadOutline& c, std::ostream* os) {
+    *os << "\"" << c.vertices << "\" (" << c.problem << ")";
+}
+
 class BadOutlineTest : public GameItemTest, public ::testing::WithParamInterface<BadOutline> {};
 
 TEST_P(BadOutlineTest, RejectedOutlineGivesTheBoxAndOneLine) {
@@ -275,13 +286,75 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadOutline{"0,0,40,0", "fewer than 3"}, BadOutline{"", "fewer than 3"},
                       BadOutline{"a,b,c,d,e,f", "two vertices closer"},
                       BadOutline{"0,0,10,10,20,20,30,30", "the vertices are collinear"},
-                      BadOutline{"0,0,40,0,20,10,40,30,0,30", "the outline is concave"},
-                      BadOutline{"0,0,40,30,40,0,0,30", "the vertices are collinear or enclose no area"},
-                      BadOutline{"20,40,32,4,1,26,39,26,8,4", "the outline crosses itself"},
-                      BadOutline{"20,0,40,0,40,0,0,30", "two vertices closer"},
                       BadOutline{"0,0,10,0,10,0,20,0,30,10,30,20,20,30,10,30,0,20", "two neighbouring"},
                       BadOutline{"0,0,2000000000,0,0,2000000000", "a vertex is not a finite number"},
                       BadOutline{"90000,90000,90001,90000,90000,90001", "the outline lies far away"}));
+
+struct RepairedOutline {
+    const char* vertices;
+    const char* problem;
+    int corners;
+    float area;  // square points
+};
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const RepairedOutline& c, std::ostream* os) {
+    *os << "\"" << c.vertices << "\" (" << c.problem << ")";
+}
+
+class RepairedOutlineTest : public GameItemTest, public ::testing::WithParamInterface<RepairedOutline> {};
+
+TEST_P(RepairedOutlineTest, AFlawedOutlineKeepsTheHullOfItsPoints) {
+    GameLevelData::s_CurrentChapter = 7;
+    GameLevelData::s_CurrentLevel = 9;
+    GameItem* item = Make(Box("Odd_1", 0, 0, 40, 30, "dynamic", {{"ItemVertice", GetParam().vertices}}));
+    ASSERT_EQ(item->m_pFixture->GetShape()->GetType(), b2Shape::e_polygon);
+    auto* shape = static_cast<b2PolygonShape*>(item->m_pFixture->GetShape());
+    EXPECT_EQ(shape->m_count, GetParam().corners);
+    double area2 = 0.0;
+    for (int i = 0; i < shape->m_count; ++i) {
+        const b2Vec2& a = shape->m_vertices[i];
+        const b2Vec2& b = shape->m_vertices[(i + 1) % shape->m_count];
+        area2 += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    EXPECT_NEAR(area2 * 0.5 * PTM * PTM, GetParam().area, 0.5);
+    EXPECT_EQ(LogLinesWith("level 7-9, item \"Odd_1\": outline replaced by its convex hull of " +
+                           std::to_string(GetParam().corners) + " corners (" + GetParam().problem),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flawed, RepairedOutlineTest,
+    ::testing::Values(RepairedOutline{"0,0,40,0,20,10,20,30", "the outline is concave", 3, 600.f},
+                      RepairedOutline{"0,0,30,20,30,0,0,20", "the vertices are collinear", 4, 600.f},
+                      RepairedOutline{"20,30,32,4,1,20,39,20,8,4", "the outline crosses itself", 5, 686.f},
+                      RepairedOutline{"20,0,40,0,40,0,0,30", "two vertices closer", 3, 300.f}));
+
+TEST_F(GameItemTest, AClockwiseLoopHoldsWhatFallsOnItFromOutside) {
+    // A ten-cornered ring traced clockwise, 200 points wide; a ball dropped on it must rest on top.
+    std::string ring;
+    for (int i = 0; i < 10; ++i) {
+        const double a = -2.0 * M_PI * i / 10.0;
+        ring += (i ? "," : "") + std::to_string(int(100 + 100 * std::cos(a))) + "," +
+                std::to_string(int(100 + 100 * std::sin(a)));
+    }
+    GameItem* loop = Make(Box("Loop_1", 400, 100, 200, 200, "static", {{"ItemVertice", ring}}));
+    ASSERT_EQ(loop->m_pFixture->GetShape()->GetType(), b2Shape::e_chain);
+    b2BodyDef def;
+    def.type = b2_dynamicBody;
+    def.position.Set(400.f / PTM, 300.f / PTM);
+    b2Body* ball = m_ownWorld->CreateBody(&def);
+    b2CircleShape circle;
+    circle.m_radius = 10.f / PTM;
+    b2FixtureDef fixture;
+    fixture.shape = &circle;
+    fixture.density = 1.f;
+    fixture.filter = loop->m_pFixture->GetFilterData();  // collides as level items do
+    ball->CreateFixture(&fixture);
+    for (int i = 0; i < 180; ++i) m_ownWorld->Step(1.f / 60.f, 20, 20);
+    EXPECT_GT(ball->GetPosition().y * PTM, 195.f);
+    m_ownWorld->DestroyBody(ball);
+}
 
 TEST_F(GameItemTest, NonFiniteNumbersAndEmptySizesFallBack) {
     GameItem* item = Make(Box("Wild_1", 0, 0, 40, 40, "dynamic",
@@ -535,6 +608,11 @@ struct TeleportCase {
     b2Vec2 expectedVelocity;
 };
 
+// How ctest and failure messages name a case.
+inline void PrintTo(const TeleportCase& c, std::ostream* os) {
+    *os << "exit mirror at " << c.angleB << " degrees";
+}
+
 class TeleportTest : public GameItemTest, public ::testing::WithParamInterface<TeleportCase> {};
 
 TEST_P(TeleportTest, LeavesThroughTheMirrorImage) {
@@ -675,6 +753,11 @@ struct DismissCase {
     int strength;
     int low, high;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const DismissCase& c, std::ostream* os) {
+    *os << "strength " << c.strength;
+}
 
 class DismissTest : public GameItemTest, public ::testing::WithParamInterface<DismissCase> {};
 

@@ -2,6 +2,7 @@
 // and its stars, retry and next level, the skip, teardown, joint clean-up and damaged levels.
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 #include "BackgroundLayer.h"
 #include "GameUILayer.h"
@@ -131,6 +132,11 @@ struct StarsCase {
     int shots;
     int stars;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const StarsCase& c, std::ostream* os) {
+    *os << c.shots << " shots";
+}
 
 class StarsTest : public GameLayerTest, public ::testing::WithParamInterface<StarsCase> {};
 
@@ -327,8 +333,11 @@ TEST_F(GameLayerTest, DamagedLevelStillRunsAndSaysWhatIsWrong) {
     EXPECT_NE(m_boxes[0].find(" function:"), std::string::npos);
     EXPECT_NE(m_boxes[0].find(" line:"), std::string::npos);
     EXPECT_EQ(LogLinesWith("level 5-1, item \"LevelConfig\""), 1);
-    for (const char* name : {"Flat_1", "Dent_1", "Pair_1", "Words_1", "Loop_1"})
+    for (const char* name : {"Flat_1", "Pair_1", "Words_1", "Loop_1"})
         EXPECT_EQ(LogLinesWith(std::string("level 5-1, item \"") + name + "\": outline rejected"), 1) << name;
+    // A dented outline keeps the hull of its points.
+    EXPECT_EQ(LogLinesWith("level 5-1, item \"Dent_1\": outline replaced by its convex hull of 4 corners"),
+              1);
     EXPECT_EQ(LogLinesWith("item \"Huge_1\": \"WidthScaleRatio\" = \"1e30\" is not a usable number"), 1);
     EXPECT_GE(LogLinesWith("item \"Tilted_1\": \"angle\""), 1);
     EXPECT_GE(LogLinesWith("item \"Empty_1\": size 0 x 0 is empty"), 1);

@@ -1,5 +1,6 @@
 // Lines, mirror images, distances and angles of the fans, mirrors and towers.
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cmath>
 
@@ -21,6 +22,11 @@ struct AngleLineCase {
     float angle;
     float dx, dy;  // offset of the second point
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const AngleLineCase& c, std::ostream* os) {
+    *os << c.angle << " degrees";
+}
 
 class LineFromPointAndAngleTest : public ::testing::TestWithParam<AngleLineCase> {};
 
@@ -78,6 +84,11 @@ struct AngleCase {
     float degrees;
 };
 
+// How ctest and failure messages name a case.
+inline void PrintTo(const AngleCase& c, std::ostream* os) {
+    *os << "(" << c.from.x << "," << c.from.y << ") to (" << c.to.x << "," << c.to.y << ")";
+}
+
 class PointToPointAngleTest : public ::testing::TestWithParam<AngleCase> {};
 
 TEST_P(PointToPointAngleTest, Direction) {
@@ -103,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Table, PointToPointAngleTest,
 struct NormalizeCase {
     float in, out;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const NormalizeCase& c, std::ostream* os) {
+    *os << c.in << " degrees";
+}
 
 class NormalizeAngleTest : public ::testing::TestWithParam<NormalizeCase> {};
 

@@ -217,6 +217,10 @@ protected:
         const fs::path file = m_root / "assets" / "GameData" / std::to_string(world) /
                               (std::to_string(world) + "-" + std::to_string(level) + ".xml");
         if (!fs::exists(file)) WriteLevel(world, level, SmallLevel());
+        // "Next" only offers a level that ships, so the following one ships too.
+        const int nextWorld = level >= 15 ? world + 1 : world, nextLevel = level >= 15 ? 1 : level + 1;
+        if (!GameLevelData::IsLevelShipped(nextWorld, nextLevel))
+            WriteLevel(nextWorld, nextLevel, SmallLevel());
         GameLevelData::s_CurrentChapter = world;
         GameLevelData::s_CurrentLevel = level;
         engine::Scene* scene = GameLayer::CreateGameScene();

@@ -1,11 +1,15 @@
-// Worlds built from randomly damaged property maps: every level builds, steps, passes, skips and
-// tears down without a crash, and no body ever leaves the finite numbers.
+// Worlds built from randomly damaged property maps (with chains, rope nodes and swing items among
+// them): every level builds, steps, passes, skips and tears down without a crash, and no body ever
+// leaves the finite numbers.
 #include <fenv.h>
 #include <random>
 
+#include "Ballon.h"
 #include "Bomb.h"
+#include "Bubble.h"
 #include "MirrorDock.h"
 #include "Ragdoll.h"
+#include "RopeSegment.h"
 #include "play_support.h"
 
 using namespace play_test;
@@ -61,6 +65,14 @@ const std::vector<std::string> kMachinePictures = {"GameItems/Station/Station_Wi
                                                    "GameItems/Common/FanDock.png",
                                                    "GameItems/Common/SwitchDock.png",
                                                    "GameItems/Common/ButtonDock.png"};
+
+// Pictures whose paths some items read: stones of every scenery break into that scenery's pieces.
+const std::vector<std::string> kPictures = {"GameItems/StarrySky/StarrySky_Stone_1.png",
+                                            "GameItems/SmallGarden/SmallGarden_Stone_2.png",
+                                            "GameItems/Station/Station_Stone_1.png",
+                                            "GameItems/Common/Bomb.png",
+                                            "GameItems/Common/Web.png",
+                                            "Nowhere/Sky.png"};
 
 const std::vector<std::string> kJointTypes = {"b2RevoluteJoint", "b2DistanceJoint",  "b2WeldJoint",
                                               "b2PulleyJoint",   "b2PrismaticJoint", "b2GearJoint"};
@@ -123,6 +135,12 @@ public:
         if (Chance(10)) props["ItemTransportImmediately"] = "TRUE";
         if (Chance(10)) props["Power"] = std::to_string(Int(0, 500));
         if (Chance(10)) props["Radius"] = std::to_string(Int(0, 20));
+        if (Chance(25)) props["ItemResource"] = Pick(kPictures);
+        if (props["ItemType"] == "SwingItem" || Chance(5)) {
+            props["Distance"] = std::to_string(Int(-50, 400));
+            props["Duration"] = std::to_string(Int(-1, 4));
+            props["MovingDirectionAngle"] = std::to_string(Int(-720, 720));
+        }
         if (Chance(15)) {
             props["ItemAction"] = Pick(kActions);
             props["ItemActionTarget"] = (names.empty() ? std::string("Nobody") : Pick(names)) +
@@ -173,6 +191,26 @@ public:
         return props;
     }
 
+    // Rope segments with damaged properties, sometimes with a gap, held by joints at their ends
+    // (sometimes one joint too many or too few).
+    void Chain(std::vector<PropMap>& items, std::vector<std::string>& names) {
+        const int first = Int(0, 5), last = first + Int(0, 6);
+        for (int k = first; k <= last; ++k) {
+            if (Chance(10)) continue;
+            PropMap segment = Item(200 + k, names);
+            segment["ItemName"] = "Rope_" + std::to_string(k);
+            if (Chance(60)) segment["angle"] = "90";
+            items.push_back(segment);
+        }
+        const int holds = Chance(70) ? 2 : Int(0, 4);
+        for (int h = 0; h < holds; ++h) {
+            PropMap joint = Joint(300 + h, names);
+            joint["ItemType"] = "b2RevoluteJoint";
+            joint["A"] = "Rope_" + std::to_string(h % 2 ? last : first);
+            items.push_back(joint);
+        }
+    }
+
     std::vector<PropMap> Level() {
         std::vector<PropMap> items;
         std::vector<std::string> names;
@@ -199,6 +237,13 @@ public:
         for (int i = 0; i < count; ++i) items.push_back(Item(i, names));
         const int joints = Int(0, 12);
         for (int i = 0; i < joints; ++i) items.push_back(Joint(i, names));
+        if (Chance(40)) Chain(items, names);
+        if (Chance(30))
+            for (int i = 1; i <= Int(1, 5); ++i) {
+                PropMap node = Item(100 + i, names);
+                node["ItemName"] = "RopeNode_" + std::to_string(i);
+                items.push_back(node);
+            }
         if (Chance(10)) items.push_back({});  // an item with no properties at all
         return items;
     }
@@ -238,7 +283,19 @@ protected:
                 if (bomb) item->ApplyBombImpluse(bomb);
             }
             if (damage.Chance(3)) item->m_bShouldBeDestroyed = true;
+            if (auto* bomb = dynamic_cast<Bomb*>(item))
+                if (damage.Chance(20)) bomb->m_bShouldExplode = true;
+            if (auto* bubble = dynamic_cast<Bubble*>(item)) {
+                if (damage.Chance(20)) {
+                    bubble->m_pContainedItem = damage.Pick(items);
+                    bubble->m_bShouldCapture = true;
+                }
+                if (damage.Chance(20)) bubble->m_bShouldBlast = true;
+            }
+            if (auto* balloon = dynamic_cast<Ballon*>(item))
+                if (damage.Chance(20) && !balloon->m_bHasBlasted) balloon->Blast();
         }
+        if (damage.Chance(40)) RopeSegment::s_nDestoryJointIndex = damage.Int(-3, 12);
     }
 
     static void ExpectFiniteWorld() {

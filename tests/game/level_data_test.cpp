@@ -1,6 +1,7 @@
 // Level files: where they are, how they are inflated and parsed, and what damaged ones do.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <ostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,11 @@ struct GrammarCase {
     std::string xml;
     std::vector<PropMap> items;
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelGrammarTest : public ::testing::TestWithParam<GrammarCase> {};
 

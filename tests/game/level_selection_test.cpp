@@ -1,9 +1,17 @@
 // The level list: which levels are open, stars and the skipped mark, number placement, starting a
 // level (once), and the way back to the world map.
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "BigLevelSelectionLayer.h"
 #include "GameConstants.h"
+#include "GameLayer.h"
+#include "HudSupport.h"
 #include "SaveManager.h"
 #include "SmallLevelSelectionLayer.h"
+#include "engine/Label.h"
 #include "menu_screens_support.h"
 
 namespace {
@@ -15,7 +23,27 @@ protected:
     void SetUp() override {
         MenuScreensTest::SetUp();
         GameLevelData::s_CurrentChapter = 1;
+        // The grid offers only levels whose files ship: world 1 ships all fifteen here.
+        char pattern[] = "/tmp/ta2-shipped-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_shipped = pattern;
+        std::filesystem::create_directories(m_shipped / "GameData" / "1");
+        for (int level = 1; level <= 15; ++level)
+            std::ofstream(m_shipped / "GameData" / "1" / ("1-" + std::to_string(level) + ".data"));
+        engine::FileUtils::getInstance()->addSearchPath(m_shipped.string());
     }
+    void TearDown() override {
+        MenuScreensTest::TearDown();
+        std::filesystem::remove_all(m_shipped);
+    }
+    // Puts a file in front of every other asset root.
+    void ship(const std::string& name, const std::string& data) {
+        const std::filesystem::path front = m_shipped / "front";
+        std::filesystem::create_directories((front / name).parent_path());
+        std::ofstream(front / name, std::ios::binary) << data;
+        engine::FileUtils::getInstance()->addSearchPath(front.string(), true);
+    }
+    std::filesystem::path m_shipped;
     SmallLevelSelectionLayer* showList() {
         director()->reset();
         show(SmallLevelSelectionLayer::CreatSmallLevelSelectionScene());
@@ -122,6 +150,80 @@ TEST_F(LevelSelectionTest, AnOpenLevelStartsOnceALockedOneNever) {
     // The list itself refuses a tap while the play scene loads.
     list->SmallLevelSelectItemCallback(list->GetLevelButton(2));
     EXPECT_EQ(GameLevelData::s_CurrentLevel, 1);
+}
+
+TEST_F(LevelSelectionTest, ALevelWhoseFileDoesNotShipStaysLockedWhateverWasSaved) {
+    GameLevelData::s_CurrentChapter = 9;
+    for (int level = 1; level <= 15; ++level) SaveManager::setLevelPassed(9, level, 3, 1);
+    SmallLevelSelectionLayer* list = showList();
+    ASSERT_NE(list, nullptr);
+    for (int level = 1; level <= 15; ++level) {
+        EXPECT_FALSE(SmallLevelSelectionLayer::IsLevelOpen(level)) << level;
+        EXPECT_TRUE(isLocked(list->GetLevelButton(level))) << level;
+    }
+    tap(centreOf(list->GetLevelButton(1)));
+    frames(2);
+    EXPECT_EQ(runningLayer<SmallLevelSelectionLayer>(), list);
+}
+
+TEST_F(LevelSelectionTest, NextOffersOnlyAShippedLevel) {
+    GameLevelData::s_CurrentChapter = 1;
+    GameLevelData::s_CurrentLevel = 3;
+    EXPECT_TRUE(HudSupport::NextLevelIsShipped());
+    GameLevelData::s_CurrentChapter = 8;
+    GameLevelData::s_CurrentLevel = 15;  // world 9 ships nothing
+    EXPECT_FALSE(HudSupport::NextLevelIsShipped());
+    GameLevelData::s_CurrentChapter = 9;
+    GameLevelData::s_CurrentLevel = 1;
+    EXPECT_FALSE(HudSupport::NextLevelIsShipped());
+}
+
+TEST_F(LevelSelectionTest, ALevelThatCannotBeLoadedLeadsBackToTheGridWithAMessage) {
+    struct Case {
+        const char* what;
+        std::string data;
+    };
+    const Case cases[] = {{"damaged", std::string("\x78\x9c not a stream at all")},
+                          {"truncated", std::string("\x78\x9c\xb3\x71", 4)},
+                          {"empty", std::string()},
+                          {"no items", std::string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string data = c.data;
+        if (std::string(c.what) == "no items") {
+            std::string text = "<GameScene><gameItems/></GameScene>";
+            uLongf size = compressBound(text.size());
+            data.assign(size, '\0');
+            ASSERT_EQ(compress(reinterpret_cast<Bytef*>(&data[0]), &size,
+                               reinterpret_cast<const Bytef*>(text.data()), text.size()),
+                      Z_OK);
+            data.resize(size);
+        }
+        ship("GameData/1/1-2.data", data);
+        SaveManager::setLevelPassed(1, 1, 3, 1);
+        SmallLevelSelectionLayer* list = showList();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetMessage(), nullptr);
+        host.events.clear();
+        tap(centreOf(list->GetLevelButton(2)));
+        settle(1.5f);
+        SmallLevelSelectionLayer* back = runningLayer<SmallLevelSelectionLayer>();
+        ASSERT_NE(back, nullptr) << "still in " << typeid(*director()->getRunningScene()).name();
+        ASSERT_NE(back->GetMessage(), nullptr);
+        const std::vector<engine::Node*> message = back->GetMessage()->getChildren();
+        ASSERT_FALSE(message.empty());
+        auto* label = dynamic_cast<engine::LabelBMFont*>(message.front());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), "This level could not be loaded.");
+        // Not played: no level entered, nothing saved about it.
+        for (const std::vector<std::string>& event : host.events)
+            EXPECT_TRUE(event.size() < 2 || event[1] != "levelenter") << event[1];
+        EXPECT_FALSE(SaveManager::isLevelPassed(1, 2));
+        EXPECT_EQ(SaveManager::getLevelStars(1, 2), 0);
+        // The message goes away by itself.
+        settle(3.5f);
+        EXPECT_EQ(back->GetMessage(), nullptr);
+    }
 }
 
 TEST_F(LevelSelectionTest, BackButtonAndBackKeyReturnToTheWorldMap) {

@@ -110,3 +110,20 @@ TEST_F(LocalizationTest, NullKeyGivesEmptyText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LocalizationTest, ARelativeAssetRootIsResolvedOnce) {
+    writeStrings("<?xml version=\"1.0\"?>\n<greeting>Hello</greeting>\n");
+    // The root as a player types it: relative to the working directory.
+    const fs::path previous = fs::current_path();
+    fs::current_path(fs::path(m_root).parent_path().parent_path());
+    engine::FileUtils::getInstance()->setSearchPaths({fs::path(m_root).parent_path().filename().string()});
+    LocalizationManager::unloadLocalizationMap();
+    const std::string text = LocalizationManager::getLocalizedString("greeting");
+    fs::current_path(previous);
+    EXPECT_EQ(text, "Hello");
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // ragdoll's fade; and an aim with no direction.
 
 #include <cmath>
+#include <ostream>
 
 #include "FireRagdoll.h"
 #include "GameStatus.h"
@@ -25,6 +26,11 @@ struct LaunchCase {
     float vx, vy;  // expected launch velocity before the upper bound, m/s
     float angle;   // expected body angle, degrees
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const LaunchCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class LaunchLawTest : public ::testing::TestWithParam<LaunchCase> {};
 

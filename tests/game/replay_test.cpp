@@ -39,6 +39,42 @@ TEST(ReplayScriptTest, ReadsTapsAndTouchesInFrameOrder) {
     EXPECT_NE(text.find("touch 40 began 2 10 20"), std::string::npos) << text;
 }
 
+TEST(ReplayScriptTest, AQuickTapOfAnotherFingerKeepsItsFinger) {
+    // A tap line has no finger: only finger 0's down and up may be written as one.
+    Replay::Script script;
+    script.events.push_back({10, Replay::Phase::Began, 0, 100.f, 50.f});
+    script.events.push_back({10, Replay::Phase::Began, 1, 300.f, 200.f});
+    script.events.push_back({11, Replay::Phase::Ended, 0, 100.f, 50.f});
+    script.events.push_back({11, Replay::Phase::Ended, 1, 300.f, 200.f});
+    script.events.push_back({20, Replay::Phase::Began, 3, 5.f, 6.f});
+    script.events.push_back({21, Replay::Phase::Ended, 3, 5.f, 6.f});
+    Replay::Script again;
+    std::string error;
+    ASSERT_TRUE(Replay::Parse(Replay::Format(script), again, error)) << error;
+    ASSERT_EQ(again.events.size(), script.events.size()) << Replay::Format(script);
+    for (size_t i = 0; i < script.events.size(); ++i) {
+        EXPECT_EQ(again.events[i].frame, script.events[i].frame) << i;
+        EXPECT_EQ(again.events[i].phase, script.events[i].phase) << i;
+        EXPECT_EQ(again.events[i].id, script.events[i].id) << i;
+        EXPECT_EQ(again.events[i].x, script.events[i].x) << i;
+    }
+
+    // Finger 0 lifts after finger 1 in the same frame, at a position that needs all its digits: read
+    // back, the order and the position stay as recorded.
+    Replay::Script order;
+    order.events.push_back({2, Replay::Phase::Began, 0, 100.123456f, 50.f});
+    order.events.push_back({2, Replay::Phase::Began, 1, 700.f, 100.f});
+    order.events.push_back({3, Replay::Phase::Ended, 1, 700.f, 100.f});
+    order.events.push_back({3, Replay::Phase::Ended, 0, 100.123456f, 50.f});
+    ASSERT_TRUE(Replay::Parse(Replay::Format(order), again, error)) << error;
+    ASSERT_EQ(again.events.size(), order.events.size());
+    for (size_t i = 0; i < order.events.size(); ++i) {
+        EXPECT_EQ(again.events[i].id, order.events[i].id) << i;
+        EXPECT_EQ(again.events[i].phase, order.events[i].phase) << i;
+        EXPECT_EQ(again.events[i].x, order.events[i].x) << i;
+    }
+}
+
 TEST(ReplayScriptTest, DamagedScriptsAreRefusedWithTheLine) {
     struct Case {
         const char* text;

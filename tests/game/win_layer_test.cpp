@@ -152,6 +152,19 @@ TEST_F(WinLayerTest, NextStartsTheFollowingLevelOnce) {
     EXPECT_TRUE(Layer()->m_bIsNewLevel);
 }
 
+TEST_F(WinLayerTest, NextLeadsToTheLevelListWhenTheFollowingLevelIsNotShipped) {
+    WinLayer* win = Pass(2, 4, 1);
+    fs::remove(m_root / "assets" / "GameData" / "2" / "2-5.xml");
+    Seconds(HAND_OUT + 2.f);
+    Tap(win->m_pNextItem);
+    Seconds(0.4f);
+    EXPECT_EQ(GameLevelData::s_CurrentLevel, 4);
+    EXPECT_FALSE(GameStatus::s_IsShowingWinDlg);
+    EXPECT_EQ(ResourceManager::GetInstance()->getCurrentScene(),
+              ResourceManager::SCENE_SMALL_LEVEL_SELECTION);
+    EXPECT_TRUE(SaveManager::isLevelPassed(2, 4));  // the pass itself was kept
+}
+
 TEST_F(WinLayerTest, NextAfterLevelFifteenGoesToTheMapWhileTheNextWorldIsLocked) {
     WinLayer* win = Pass(2, 15, 1);
     Seconds(HAND_OUT + 2.f);

@@ -292,3 +292,31 @@ TEST_F(WorldSelectionTest, TheShopSlidesInAndTheBackKeyClosesItFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+using menus_test::MenuScreensTest;
+
+class WorldSelectionTwoFingers : public MenuScreensTest {};
+
+TEST_F(WorldSelectionTwoFingers, AnotherFingerInTheFrameOfTheBackTapReachesNothing) {
+    director()->reset();
+    show(BigLevelSelectionLayer::CreatBigLevelSelectionScene());
+    engine::RefPtr<BigLevelSelectionLayer> map(runningLayer<BigLevelSelectionLayer>());
+    ASSERT_NE(map.get(), nullptr);
+    const engine::Vec2 back = centreOf(map->GetTopMenu()->getChildren().front());
+    const engine::Vec2 locked = centreOf(map->GetWorldButton(3));
+    // In one frame: a tap on back (the map leaves for the cover), then another finger's tap on a
+    // locked world.
+    queue(engine::TouchPhase::Began, back, 1);
+    queue(engine::TouchPhase::Ended, back, 1);
+    queue(engine::TouchPhase::Began, locked, 2);
+    queue(engine::TouchPhase::Ended, locked, 2);
+    frames(1);
+    EXPECT_FALSE(map->IsWarningShowing());
+    EXPECT_EQ(map->getChildByTag(GameConstants::BIGLEVELSELECTION_WAR_FRAME_TAG), nullptr);
+    settle();
+    EXPECT_EQ(runningLayer<BigLevelSelectionLayer>(), nullptr);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Cannon.h"
 #include "GameConstants.h"
@@ -43,10 +44,24 @@ inline GameLayer* PlayLayer() {
 // Runs `script` on world/level for at most `maxFrames` host frames, stopping `settleFrames` after
 // the pass. `everyFrame` (optional) sees each frame's number after it ran. With `freshInstall` the
 // one-time gift of world 1, level 5 is still due and the HUD hands it out before play starts.
+inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
+                            const std::vector<std::string>& searchPaths, unsigned maxFrames,
+                            unsigned settleFrames = 30,
+                            const std::function<void(unsigned)>& everyFrame = nullptr,
+                            bool freshInstall = false);
+
 inline Outcome RunLevel(int world, int level, const Replay::Script& script, const std::string& assetDir,
                         unsigned maxFrames, unsigned settleFrames = 30,
                         const std::function<void(unsigned)>& everyFrame = nullptr,
                         bool freshInstall = false) {
+    return RunLevelFrom(world, level, script, {assetDir}, maxFrames, settleFrames, everyFrame, freshInstall);
+}
+
+// As RunLevel, with the assets looked up along `searchPaths` (a level of the test's own first).
+inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
+                            const std::vector<std::string>& searchPaths, unsigned maxFrames,
+                            unsigned settleFrames, const std::function<void(unsigned)>& everyFrame,
+                            bool freshInstall) {
     namespace fs = std::filesystem;
     engine::Director* director = engine::Director::getInstance();
     director->reset();
@@ -57,7 +72,7 @@ inline Outcome RunLevel(int world, int level, const Replay::Script& script, cons
 
     char pattern[] = "/tmp/ta2-levels-XXXXXX";
     const fs::path writable = mkdtemp(pattern) ? fs::path(pattern) : fs::temp_directory_path();
-    engine::FileUtils::getInstance()->setSearchPaths({assetDir});
+    engine::FileUtils::getInstance()->setSearchPaths(searchPaths);
     engine::FileUtils::getInstance()->setWritablePath(writable.string() + "/");
     engine::UserDefaults::resetInstance();
     engine::Audio::setBackend(std::make_unique<engine::SilentAudio>());

@@ -3,6 +3,7 @@
 // through the headless host.
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <algorithm>
 #include <array>
@@ -30,6 +31,11 @@ struct ShippedLevel {
     int level = 0;
     std::string name;  // "1-3"
 };
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const ShippedLevel& c, std::ostream* os) {
+    *os << "level " << c.name;
+}
 
 std::vector<ShippedLevel> ShippedLevels() {
     std::vector<ShippedLevel> levels;

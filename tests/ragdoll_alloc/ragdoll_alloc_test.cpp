@@ -86,4 +86,22 @@ TEST_F(RagdollAllocationTest, AShotAndItsFlightAllocateNothing) {
     }
 }
 
+// The whole frame, as the player plays it: waiting frames, then a tap that turns the cannon, fires
+// and flies, allocate nothing. The host's queue of touches is filled before counting.
+TEST_F(RagdollAllocationTest, SteadyFramesAndATapToAFlightAllocateNothing) {
+    ASSERT_NE(PlayBasicLevel(), nullptr);
+    GameStatus::s_PlaySound = false;
+    Frames(30);
+    EXPECT_EQ(Allocations([] { Frames(60); }), 0) << "steady frames";
+
+    for (int shot = 0; shot < 3; ++shot) {
+        const engine::Vec2 pixel(420.f + 40.f * shot, 200.f);  // window pixels, y down
+        director()->queueTouches(static_cast<int>(engine::TouchPhase::Began), {1}, {pixel});
+        director()->queueTouches(static_cast<int>(engine::TouchPhase::Ended), {1}, {pixel});
+        const int before = GameStatus::s_CurrentLevelRagdollNum;
+        EXPECT_EQ(Allocations([] { Frames(120); }), 0) << "tap to flight, shot " << shot;
+        EXPECT_EQ(GameStatus::s_CurrentLevelRagdollNum, before + 1) << "the tap fired";
+    }
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ void RagdollManager::DestroyRagdolls() {
 void RagdollManager::ResetAllRagdolls() {
     for (Ragdoll* ragdoll : s_ActiveRagdolls)
         if (ragdoll) ragdoll->Reset();
+    // Parked ragdolls too: nothing of the last level's holes survives into the new one.
+    ResetActiveRagdollBlackHoles();
     ResetOrbitPoints();
 }
 
@@ -174,6 +176,11 @@ Ragdoll* RagdollManager::GetNewRagdoll(int index) {
 void RagdollManager::ResetActiveRagdollBlackHoles() {
     for (Ragdoll* ragdoll : s_ActiveRagdolls)
         if (ragdoll) ragdoll->BlackHoleEffectFinished();
+}
+
+void RagdollManager::FinishClosedBlackHoles() {
+    for (Ragdoll* ragdoll : s_ActiveRagdolls)
+        if (ragdoll && ragdoll->HasClosedBlackHole()) ragdoll->BlackHoleEffectFinished();
 }
 
 void RagdollManager::CreateOrbitPoints() {

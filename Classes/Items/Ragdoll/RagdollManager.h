@@ -45,6 +45,9 @@ public:
     static int CalcNextRagdollIdx();
     static Ragdoll* GetNewRagdoll(int index);
     static void ResetActiveRagdollBlackHoles();
+    // Ends the effect of every active ragdoll whose hole has closed. The play layer calls it after
+    // the ragdolls' updates, so a hole is never deleted inside its own update.
+    static void FinishClosedBlackHoles();
     static void CreateOrbitPoints();
     static void DestroyOrbitPoints();
     static void ResetOrbitPoints();

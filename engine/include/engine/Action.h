@@ -93,7 +93,8 @@ private:
     std::vector<Entry> m_entries;
     std::unordered_set<const Node*> m_paused;
     bool m_updating = false;
-    bool m_hasRemoved = false;  // some entry waits for purge()
+    bool m_hasRemoved = false;           // some entry waits for purge()
+    std::vector<Action*> m_deadScratch;  // room for purge() to list what it releases
 };
 
 }  // namespace engine

@@ -69,6 +69,8 @@ protected:
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
+    // For the next run: an action kept for reuse moves by another distance each time.
+    void setDelta(const Vec2& delta) { m_delta = delta; }
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override;

@@ -19,6 +19,7 @@ class Renderer;
 class Scene;
 class Scheduler;
 class TouchDispatcher;
+struct Touch;
 
 enum class ResolutionPolicy {
     NoBorder,  // one uniform scale, the larger of the two ratios: covers the screen, crops overflow
@@ -124,6 +125,8 @@ private:
 
     Scene* m_runningScene = nullptr;  // retained
     Scene* m_nextScene = nullptr;     // retained
+    bool m_dispatchingInput = false;  // the frame's queued input is being handed out
+    bool m_sceneAskedDuringInput = false;
     double m_animationInterval = 1.0 / 60.0;
     bool m_animating = true;
     bool m_paused = false;
@@ -135,6 +138,8 @@ private:
     Color4F m_clearColor{0.f, 0.f, 0.f, 1.f};
 
     std::vector<QueuedInput> m_queue;
+    std::vector<QueuedInput> m_dispatchingQueue;  // swapped with m_queue while it is dispatched
+    std::vector<Touch> m_dispatchingTouches;
     std::unique_ptr<Scheduler> m_scheduler;
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<TouchDispatcher> m_touchDispatcher;

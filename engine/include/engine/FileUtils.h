@@ -21,6 +21,9 @@ public:
     bool isFileExist(const std::string& name) const;
     // Reads the whole file into `out`. False (and `out` empty) when it is missing or unreadable.
     bool getFileData(const std::string& name, std::string& out) const;
+    // Reads the file at `path` as it stands (absolute, or relative to the working directory),
+    // without the asset roots: for files in the writable directory. Same results as getFileData.
+    bool readFile(const std::string& path, std::string& out) const;
 
     // A directory the game may write to; always ends with '/'. Created on first use. Unless a host
     // sets one, it is $TA2_WRITABLE_DIR, else "writable/" in the current directory.

@@ -30,6 +30,7 @@ public:
     // per quad bounded on frames with very many runs.
     static constexpr size_t kLookBack = 48;
 
+    QuadBatcher();
     void clear();
     // Quads lying wholly outside this rectangle (design points) are dropped: nothing of them would
     // reach the screen. Without one, every quad is kept.

@@ -4,6 +4,8 @@
 // callback, then gets that touch's moves and end; a swallowing claimer hides the touch from every
 // later handler. Multi-touch handlers then get the touches nobody swallowed.
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/Types.h"
@@ -46,6 +48,8 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 class TouchDispatcher {
 public:
+    TouchDispatcher();
+    ~TouchDispatcher();
     void addTargetedDelegate(TargetedTouchDelegate* delegate, int priority, bool swallowsTouches);
     void addMultiTouchDelegate(MultiTouchDelegate* delegate, int priority);
     // Safe to call from inside a callback; the delegate gets no further events. Either the delegate
@@ -62,6 +66,9 @@ public:
     void dispatch(TouchPhase phase, const std::vector<Touch>& touches);
     // Cancels every touch that is down (for a scene change or going to the background).
     void cancelAll();
+    // Called from inside a callback (a scene change was asked for): the event being delivered goes
+    // to nobody else, so no other finger of the same frame reaches a screen that is leaving.
+    void stopDelivering();
     // Number of fingers currently down (including those ignored while events were off).
     size_t getTouchesDown() const { return m_down.size() + m_ignored.size(); }
     // Forgets every delegate and every touch that is down, without calling anyone (Director::reset).
@@ -98,6 +105,29 @@ private:
     unsigned m_nextOrder = 0;
     bool m_dispatchEvents = true;
     int m_dispatching = 0;
+
+    // Room for one dispatch's lists, kept between events so that a touch costs no allocation. A
+    // handler may dispatch again from inside a dispatch: each depth has its own.
+    struct Scratch {
+        Scratch();
+        std::vector<Touch> event, stale;
+        std::vector<unsigned> targeted, multi;
+        std::vector<std::pair<int, unsigned>> keyed;
+        std::vector<char> swallowed;
+        std::vector<Touch*> rest;
+    };
+    struct ScratchLevel {
+        explicit ScratchLevel(TouchDispatcher& d) : owner(d), depth(d.m_scratchDepth++) {}
+        ~ScratchLevel() { --owner.m_scratchDepth; }
+        ScratchLevel(const ScratchLevel&) = delete;
+        ScratchLevel& operator=(const ScratchLevel&) = delete;
+        Scratch& get();
+        TouchDispatcher& owner;
+        size_t depth;
+    };
+    std::vector<std::unique_ptr<Scratch>> m_scratch;
+    size_t m_scratchDepth = 0;
+    bool m_stopDelivering = false;
 };
 
 }  // namespace engine

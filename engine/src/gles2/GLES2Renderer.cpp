@@ -80,6 +80,7 @@ GLES2Renderer* s_hookOwner = nullptr;
 GLES2Renderer::GLES2Renderer() {
     m_ordered.reserve(1024);
     m_runs.reserve(64);
+    m_seenKeys.reserve(64);
     s_hookOwner = this;
     Texture2D::setReleaseHook(&GLES2Renderer::onTextureReleased);
 }

@@ -5,6 +5,7 @@
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/FileUtils.h>
+#include <engine/Log.h>
 #include <engine/Ref.h>
 #include <engine/Scene.h>
 #include <engine/Touch.h>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "CrashDump.h"
 #include "GameApplication.h"
 #include "JniHostBridge.h"
 #include "JniUtils.h"
@@ -204,4 +206,42 @@ PROBE(jstring, writablePath)(JNIEnv* env, jclass) {
 
 PROBE(jobjectArray, searchPaths)(JNIEnv* env, jclass) {
     return toJava(env, engine::FileUtils::getInstance()->getSearchPaths());
+}
+
+PROBE(void, pauseMusic)(JNIEnv*, jclass) {
+    SoundManager::Instance()->pauseBackGround();
+}
+
+PROBE(jint, backendRequest)(JNIEnv* env, jclass, jstring request, jstring path, jint id) {
+    engine::AudioBackend* audio = engine::Audio::backend();
+    const std::string what = text(env, request), file = text(env, path);
+    if (what == "playEffect") return jint(audio->playEffect(file, false));
+    if (what == "stopEffect") audio->stopEffect(unsigned(id));
+    if (what == "pauseAllEffects") audio->pauseAllEffects();
+    if (what == "resumeAllEffects") audio->resumeAllEffects();
+    if (what == "pauseBackgroundMusic") audio->pauseBackgroundMusic();
+    if (what == "resumeBackgroundMusic") audio->resumeBackgroundMusic();
+    if (what == "setBackgroundMusicVolume 0.25") audio->setBackgroundMusicVolume(0.25f);
+    if (what == "stopBackgroundMusic") audio->stopBackgroundMusic();
+    return 0;
+}
+
+PROBE(jboolean, backendMusicPlaying)(JNIEnv*, jclass) {
+    return engine::Audio::backend()->isBackgroundMusicPlaying() ? JNI_TRUE : JNI_FALSE;
+}
+
+PROBE(jint, crashReportsWaiting)(JNIEnv*, jclass) {
+    return jint(CrashDump::s_CrashDumpFileNames.size() + CrashDump::s_ZipedCrashDumpFileNames.size());
+}
+
+namespace {
+std::vector<std::string> g_log;
+}
+
+PROBE(void, startLogCapture)(JNIEnv*, jclass) {
+    engine::setLogSink([](engine::LogLevel, const std::string& line) { g_log.push_back(line); });
+}
+
+PROBE(jobjectArray, capturedLog)(JNIEnv* env, jclass) {
+    return toJava(env, g_log);
 }

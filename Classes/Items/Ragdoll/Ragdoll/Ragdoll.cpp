@@ -228,6 +228,7 @@ Ragdoll::Ragdoll()
       m_bBlackHoleShown(false),
       m_pBlackHole(nullptr),
       m_pBlackHoleTriggerItem(nullptr),
+      m_pPenetrateAnim(nullptr),
       m_bIsPenetrate(false),
       m_fShootVelocityX(0.f),
       m_fShootVelocityY(0.f) {
@@ -446,6 +447,7 @@ void Ragdoll::Shoot(engine::Vec2 aim) {
     ResetFilterContactToOrig();
     SetBodyType(b2_dynamicBody);
     BlackHoleEffectFinished();
+    FinishPenetrateAnim();
 
     m_strShootCannonName = cannon->m_strItemName;
     const engine::Vec2 pivot = cannon->m_JointPoint;
@@ -462,6 +464,7 @@ void Ragdoll::Shoot(engine::Vec2 aim) {
     SetInitTransform(launch.start.x / PTM, launch.start.y / PTM, launch.bodyAngle);
     m_bIsBlackHole = GameStatus::s_IsUsingBlackHoleRagdoll;
     if (m_bIsBlackHole) SetUpBlackhole();
+    if (m_bIsPenetrate) SetUpPenetrateAnim();
 
     // Only the upper bound: a shot to the left or downwards keeps its speed.
     float vx = launch.velocity.x, vy = launch.velocity.y;
@@ -515,6 +518,7 @@ void Ragdoll::Reset() {
     m_bDrawOrbit = false;
     m_bHasPlayedRopeSound = false;
     BlackHoleEffectFinished();
+    FinishPenetrateAnim();
 }
 
 void Ragdoll::ResetStateFromWeb() {

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "GameItem.h"
+#include "RagdollBlackHole.h"
 #include "RagdollPart.h"
+#include "RagdollPenetrateAnim.h"
 #include "engine/Types.h"
 
 class Ragdoll;
@@ -102,12 +104,24 @@ public:
     void ResetFilterContactToOrig();
 
     // Power-ups (black hole, penetrate).
+    // Builds the hole welded to the chest; a shot calls it after placing the figure.
     void SetUpBlackhole();
+    // Opens the hole once its trigger is set: swallows what is near and holds the figure still.
     void ApplyBlackHoleEffectToGameItems();
+    // Ends the effect: the figure falls as a plain ragdoll again and the hole is deleted.
+    // Harmless without a hole. Never called from inside the hole's own update.
     void BlackHoleEffectFinished();
+    // The hole has closed and waits for its ragdoll to end the effect.
+    bool HasClosedBlackHole() const;
+    // The glow and tail of a penetrating flight, made at the shot and gone when the ragdoll is
+    // parked or fired again.
+    void SetUpPenetrateAnim();
+    void FinishPenetrateAnim();
     // Dim (and light again) every item but the apple for the penetrating ragdoll.
     static void SetUpPenetrate();
     static void FinishPenetrate();
+    // An item is going away: no ragdoll may keep it as the item that opened its hole.
+    static void ForgetBlackHoleTriggerItem(const GameItem* item);
 
     // Writes one part's layout: its offset and joint offset; the own angle is 0 and the polar form
     // is derived. `part` counts head, left arm, left hand, right arm, right hand, left leg, left foot,
@@ -143,8 +157,9 @@ public:
     bool m_bIsBlackHole;
     bool m_bBlackHoleTriggered;
     bool m_bBlackHoleShown;
-    GameItem* m_pBlackHole;  // the black-hole effect item, while one is shown
-    GameItem* m_pBlackHoleTriggerItem;
+    RagdollBlackHole* m_pBlackHole;          // the black-hole effect item (a child), while the effect lasts
+    GameItem* m_pBlackHoleTriggerItem;       // the item whose touch opened the hole, until the effect ends
+    RagdollPenetrateAnim* m_pPenetrateAnim;  // a child, during a penetrating flight
     bool m_bIsPenetrate;
     float m_fShootVelocityX;
     float m_fShootVelocityY;

@@ -33,6 +33,7 @@ public class TumbleArc2Activity extends TumbleArc2 implements TumbleArc2.Service
     }
 
     private TumbleArc2GLSurfaceView mGameView;
+    private TumbleArc2Sound mSound;
     // Stands for the advertising SDK's banner view; the position values pick where it sits.
     private View mBanner;
 
@@ -41,6 +42,8 @@ public class TumbleArc2Activity extends TumbleArc2 implements TumbleArc2.Service
         super.onCreate(savedInstanceState);
         attach(this, this);
         MoreExchange.setHandler(this);
+        mSound = new TumbleArc2Sound();
+        attachSound(mSound);
 
         File assets = unpackAssets();
         File writable = new File(getFilesDir(), "writable");
@@ -71,6 +74,8 @@ public class TumbleArc2Activity extends TumbleArc2 implements TumbleArc2.Service
     @Override
     protected void onDestroy() {
         MoreExchange.setHandler(null);
+        attachSound(null);
+        mSound.release();
         detach(this);
         super.onDestroy();
     }

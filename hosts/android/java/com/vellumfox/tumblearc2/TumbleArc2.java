@@ -30,8 +30,46 @@ public class TumbleArc2 extends Activity {
         String androidVersion();
     }
 
+    /**
+     * Plays the game's sound: short effects (several at once) and one background-music track.
+     * Calls arrive on the game's thread. Paths name files on the file system (the unpacked assets);
+     * volumes are 0..1.
+     */
+    public interface Sound {
+        void preloadEffect(String path);
+
+        /** Returns an id for {@link #stopEffect}, 0 when nothing plays. */
+        int playEffect(String path, boolean loop, float volume);
+
+        void stopEffect(int id);
+
+        void stopAllEffects();
+
+        void pauseAllEffects();
+
+        void resumeAllEffects();
+
+        /** The one volume of every effect, also of those playing now. */
+        void setEffectsVolume(float volume);
+
+        void preloadBackgroundMusic(String path);
+
+        /** Starts the track from its beginning, replacing the one playing. */
+        void playBackgroundMusic(String path, boolean loop);
+
+        void pauseBackgroundMusic();
+
+        /** Goes on where the track was paused. */
+        void resumeBackgroundMusic();
+
+        void stopBackgroundMusic();
+
+        void setBackgroundMusicVolume(float volume);
+    }
+
     private static volatile TumbleArc2 sInstance;
     private static volatile Services sServices;
+    private static volatile Sound sSound;
 
     /** Makes {@code activity} the one the game talks to, served by {@code services}. */
     protected static void attach(TumbleArc2 activity, Services services) {
@@ -45,6 +83,11 @@ public class TumbleArc2 extends Activity {
             sInstance = null;
             sServices = null;
         }
+    }
+
+    /** Plays the game's sound with {@code sound}; null makes the game silent. */
+    protected static void attachSound(Sound sound) {
+        sSound = sound;
     }
 
     public static TumbleArc2 getInstance() {
@@ -84,6 +127,73 @@ public class TumbleArc2 extends Activity {
     public static String getAndroidVersion() {
         Services services = sServices;
         return services != null ? services.androidVersion() : null;
+    }
+
+    // ---- sound: the library's audio backend calls these ----
+
+    public static void preloadEffect(String path) {
+        Sound sound = sSound;
+        if (sound != null) sound.preloadEffect(path);
+    }
+
+    public static int playEffect(String path, boolean loop, float volume) {
+        Sound sound = sSound;
+        return sound != null ? sound.playEffect(path, loop, volume) : 0;
+    }
+
+    public static void stopEffect(int id) {
+        Sound sound = sSound;
+        if (sound != null) sound.stopEffect(id);
+    }
+
+    public static void stopAllEffects() {
+        Sound sound = sSound;
+        if (sound != null) sound.stopAllEffects();
+    }
+
+    public static void pauseAllEffects() {
+        Sound sound = sSound;
+        if (sound != null) sound.pauseAllEffects();
+    }
+
+    public static void resumeAllEffects() {
+        Sound sound = sSound;
+        if (sound != null) sound.resumeAllEffects();
+    }
+
+    public static void setEffectsVolume(float volume) {
+        Sound sound = sSound;
+        if (sound != null) sound.setEffectsVolume(volume);
+    }
+
+    public static void preloadBackgroundMusic(String path) {
+        Sound sound = sSound;
+        if (sound != null) sound.preloadBackgroundMusic(path);
+    }
+
+    public static void playBackgroundMusic(String path, boolean loop) {
+        Sound sound = sSound;
+        if (sound != null) sound.playBackgroundMusic(path, loop);
+    }
+
+    public static void pauseBackgroundMusic() {
+        Sound sound = sSound;
+        if (sound != null) sound.pauseBackgroundMusic();
+    }
+
+    public static void resumeBackgroundMusic() {
+        Sound sound = sSound;
+        if (sound != null) sound.resumeBackgroundMusic();
+    }
+
+    public static void stopBackgroundMusic() {
+        Sound sound = sSound;
+        if (sound != null) sound.stopBackgroundMusic();
+    }
+
+    public static void setBackgroundMusicVolume(float volume) {
+        Sound sound = sSound;
+        if (sound != null) sound.setBackgroundMusicVolume(volume);
     }
 
     /**

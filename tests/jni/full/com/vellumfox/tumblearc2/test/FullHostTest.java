@@ -16,8 +16,19 @@ public final class FullHostTest {
     private static final int WIDTH = 1280;
     private static final int HEIGHT = 720;
 
+    private static RecordingHost sHost;
+
+    /** The sound requests that reached the host. */
     private static List<String> audio() {
-        return Check.list(Probe.audioRequests());
+        return sHost.soundCalls();
+    }
+
+    private static int count(List<String> lines, String prefix) {
+        int n = 0;
+        for (String line : lines) {
+            if (line.startsWith(prefix)) ++n;
+        }
+        return n;
     }
 
     private static boolean anyStartsWith(List<String> lines, String prefix) {
@@ -39,6 +50,7 @@ public final class FullHostTest {
         TumbleArc2Renderer.loadLibrary();
         Probe.load();
         final RecordingHost host = RecordingHost.attachNew();
+        sHost = host;
         final TumbleArc2Renderer renderer = new TumbleArc2Renderer();
 
         Check.step("load", () -> {
@@ -53,6 +65,12 @@ public final class FullHostTest {
             String assets = System.getProperty("ta2.assets");
             String writable = System.getProperty("ta2.writable");
             renderer.setPaths(assets, writable);
+            new java.io.File(writable).mkdirs();
+            try (java.io.FileOutputStream dump = new java.io.FileOutputStream(new java.io.File(writable, "crash-1-1.dmp"))) {
+                dump.write("crash dump 1\n".getBytes("UTF-8"));
+            } catch (java.io.IOException e) {
+                throw new RuntimeException(e);
+            }
             Check.eq(Arrays.asList(assets + "/"), Check.list(Probe.searchPaths()), "asset root");
             Check.eq(writable + "/", Probe.writablePath(), "writable folder");
         });
@@ -66,6 +84,15 @@ public final class FullHostTest {
             Check.eq(before + 60, Probe.totalFrames(), "every call runs one frame");
         });
 
+        Check.step("sound preloaded by the host", () -> {
+            List<String> sound = audio();
+            Check.eq(26, count(sound, "preloadEffect Sounds/"), "every effect preloaded: " + sound);
+            Check.contains(sound, "preloadEffect Sounds/button.ogg", "the button click");
+            Check.eq(sound.indexOf("preloadEffect Sounds/balloon.ogg") + 1,
+                     sound.indexOf("preloadBackgroundMusic Sounds/bg_music.ogg"), "the music, in table order");
+            Check.isTrue(!anyStartsWith(sound, "play"), "nothing plays at start: " + sound);
+        });
+
         Check.step("surface created again", () -> {
             long application = Probe.application();
             long scene = Probe.runningScene();
@@ -76,7 +103,7 @@ public final class FullHostTest {
         });
 
         Check.step("focus and sound", () -> {
-            Probe.clearAudioRequests();
+            host.clearSound();
             Probe.playSound(Probe.SOUND_BUTTON);
             Check.isTrue(!anyStartsWith(audio(), "playEffect"), "no sound before the focus: " + audio());
 
@@ -88,7 +115,7 @@ public final class FullHostTest {
             Check.isTrue(anyStartsWith(audio(), "playBackgroundMusic"),
                          "music plays with the focus: " + audio());
 
-            Probe.clearAudioRequests();
+            host.clearSound();
             host.saveWindowHasFocus(false);
             Check.eq(false, Probe.windowHasFocus(), "focus lost");
             Check.contains(audio(), "stopAllEffects", "losing the focus stops the effects");
@@ -96,9 +123,49 @@ public final class FullHostTest {
             Probe.playSound(Probe.SOUND_BUTTON);
             Check.isTrue(!anyStartsWith(audio(), "playEffect"), "no sound without the focus: " + audio());
 
-            Probe.clearAudioRequests();
+            host.clearSound();
             host.saveWindowHasFocus(true);
             Check.eq(Arrays.asList(), audio(), "regaining the focus starts nothing");
+        });
+
+        Check.step("sound through the host", () -> {
+            host.saveWindowHasFocus(true);
+            Probe.pauseMusic();
+            host.clearSound();
+            Probe.playSound(Probe.SOUND_BUTTON);
+            Probe.playSound(Probe.SOUND_APPLE_ATTRACTION);
+            Probe.playSound(Probe.SOUND_BG_MUSIC);  // paused: goes on where it was
+            Probe.playSound(Probe.SOUND_BG_MUSIC);  // playing: starts again
+            Check.eq(Arrays.asList("setEffectsVolume 0.70", "playEffect Sounds/button.ogg 0.70",
+                                   "setEffectsVolume 1.00", "playEffect Sounds/sound_apple_attraction.ogg 1.00",
+                                   "setBackgroundMusicVolume 0.70", "resumeBackgroundMusic",
+                                   "setBackgroundMusicVolume 0.70", "playBackgroundMusic Sounds/bg_music.ogg loop"),
+                     audio(), "effects with their volume, music resumed and restarted");
+            Check.eq(true, Probe.backendMusicPlaying(), "the music plays");
+
+            host.clearSound();
+            int id = Probe.backendRequest("playEffect", "Sounds/web.ogg", 0);
+            Check.isTrue(id > 0, "the host's effect id reaches the engine: " + id);
+            Probe.backendRequest("stopEffect", "", id);
+            Probe.backendRequest("pauseAllEffects", "", 0);
+            Probe.backendRequest("resumeAllEffects", "", 0);
+            Probe.backendRequest("pauseBackgroundMusic", "", 0);
+            Probe.backendRequest("resumeBackgroundMusic", "", 0);
+            Probe.backendRequest("setBackgroundMusicVolume 0.25", "", 0);
+            Probe.backendRequest("stopBackgroundMusic", "", 0);
+            Check.eq(Arrays.asList("playEffect Sounds/web.ogg 1.00", "stopEffect " + id, "pauseAllEffects",
+                                   "resumeAllEffects", "pauseBackgroundMusic", "resumeBackgroundMusic",
+                                   "setBackgroundMusicVolume 0.25", "stopBackgroundMusic"),
+                     audio(), "every request of the engine's audio reaches the host");
+            Check.eq(false, Probe.backendMusicPlaying(), "stopped");
+        });
+
+        Check.step("crash reports at start", () -> {
+            Check.eq(1, Probe.crashReportsWaiting(), "the minidump left before the start is listed");
+            for (String getter : new String[] {"getDeviceType", "getAndroidVersion", "getAppVersion"})
+                Check.contains(host.calls(), getter, "the archive's texts are asked for on the game's thread");
+            Check.eq(true, new java.io.File(System.getProperty("ta2.writable"), "crash-1-1.dmp").isFile(),
+                     "and not compressed at start");
         });
 
         Check.step("touches", () -> {
@@ -137,7 +204,7 @@ public final class FullHostTest {
         });
 
         Check.step("background and foreground", () -> {
-            Probe.clearAudioRequests();
+            host.clearSound();
             renderer.onPause();
             Check.eq(false, Probe.isAnimating(), "no frames in the background");
             Check.contains(audio(), "stopAllEffects", "sound stops in the background");
@@ -205,6 +272,13 @@ public final class FullHostTest {
             Check.eq("com/vellumfox/tumblearc2/MoreExchange", Probe.moreExchangeClassName(), "default again");
             Probe.requestCatalog();
             Check.eq(Arrays.asList("showCatalog host"), host.calls(), "default class called again");
+
+            // A name outside ASCII is refused where it is set; "more games" still reaches a class.
+            TumbleArc2.setCrossPromotionClass("com.vellumfox.tumblearc2.test.Pr\u00f6mo\uD83C\uDF4E");
+            Check.eq("com/vellumfox/tumblearc2/MoreExchange", Probe.moreExchangeClassName(), "refused name");
+            host.clear();
+            Probe.requestCatalog();
+            Check.eq(Arrays.asList("showCatalog host"), host.calls(), "the class in use gets the call");
         });
 
         Check.step("host gone", () -> {

@@ -61,6 +61,21 @@ final class Probe {
 
     static native void clearAudioRequests();
 
+    static native void pauseMusic();
+
+    /** One request straight to the engine's audio backend ("playEffect" gives the effect id). */
+    static native int backendRequest(String request, String path, int id);
+
+    static native boolean backendMusicPlaying();
+
+    /** Minidumps and archives the crash reporter found at start. */
+    static native int crashReportsWaiting();
+
+    /** Keeps every log line from now on. */
+    static native void startLogCapture();
+
+    static native String[] capturedLog();
+
     /** Records every touch (in design points) and back key that reaches the dispatchers. */
     static native void startRecordingInput();
 
@@ -71,4 +86,5 @@ final class Probe {
     // SoundManager::SoundType values used by the tests.
     static final int SOUND_BG_MUSIC = 2;
     static final int SOUND_BUTTON = 5;
+    static final int SOUND_APPLE_ATTRACTION = 12;
 }

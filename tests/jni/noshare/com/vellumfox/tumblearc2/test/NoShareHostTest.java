@@ -40,6 +40,30 @@ public final class NoShareHostTest {
             Check.eq(false, Probe.windowHasFocus(), "focus lost");
         });
 
+        Check.step("a host without sound", () -> {
+            Probe.startLogCapture();
+            TumbleArc2Renderer renderer = new TumbleArc2Renderer();
+            renderer.setPaths(System.getProperty("ta2.assets"), System.getProperty("ta2.writable"));
+            renderer.onSurfaceCreated(800, 480);  // preloads all 27 sounds
+            TumbleArc2.getInstance().saveWindowHasFocus(true);
+            for (int i = 0; i < 3; ++i) {
+                Probe.playSound(Probe.SOUND_BUTTON);
+                Probe.playSound(Probe.SOUND_BG_MUSIC);
+                Check.eq(true, renderer.onDrawFrame(), "frames go on, silent");
+            }
+            TumbleArc2.getInstance().saveWindowHasFocus(false);
+            java.util.List<String> log = Check.list(Probe.capturedLog());
+            for (String method : new String[] {"preloadEffect", "preloadBackgroundMusic", "playEffect",
+                                               "playBackgroundMusic", "setEffectsVolume", "stopAllEffects",
+                                               "pauseBackgroundMusic"}) {
+                int reports = 0;
+                for (String line : log) {
+                    if (line.startsWith("sound: the host has no static " + method + "(")) ++reports;
+                }
+                Check.eq(1, reports, method + " reported once: " + log);
+            }
+        });
+
         Check.finish("NoShareHostTest");
     }
 }
