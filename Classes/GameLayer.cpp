@@ -21,7 +21,8 @@
 #include "engine/Sprite.h"
 
 b2World* GameLayer::s_ptrWorld = nullptr;
-std::map<std::string, VisioElement*> GameLayer::s_GameItems;
+GameLayer::ItemRegistry GameLayer::s_GameItems;
+unsigned GameLayer::s_nGameItemsGeneration = 0;
 std::map<std::string, b2Joint*> GameLayer::s_Joints;
 std::vector<PropMap> GameLayer::s_GameScenesInfo;
 engine::Vec2 GameLayer::s_TouchLocation;

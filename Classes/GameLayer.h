@@ -43,7 +43,10 @@ public:
     static constexpr float PINCH_MOVE_DISTANCE = 99999.f;
 
     static b2World* s_ptrWorld;
-    static std::map<std::string, VisioElement*> s_GameItems;
+    using ItemRegistry = std::map<std::string, VisioElement*>;
+    static ItemRegistry s_GameItems;
+    // Counts the times the whole registry was emptied (level teardown).
+    static unsigned s_nGameItemsGeneration;
     static std::map<std::string, b2Joint*> s_Joints;
     static std::vector<PropMap> s_GameScenesInfo;
     static engine::Vec2 s_TouchLocation;
@@ -158,5 +161,5 @@ private:
     JointRegistryListener* m_pJointRegistryListener;
     std::set<const b2Body*> m_ReportedBrokenBodies;
     // The elements one frame updates, kept between frames so the list costs no allocation.
-    std::vector<std::pair<std::string, VisioElement*>> m_vFrameElements;
+    std::vector<std::pair<ItemRegistry::iterator, VisioElement*>> m_vFrameElements;
 };

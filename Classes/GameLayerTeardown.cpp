@@ -65,6 +65,7 @@ void GameLayer::DestroyJoints() {
 }
 
 void GameLayer::DestroyGameItems() {
+    ++s_nGameItemsGeneration;
     // An element may register others as it goes (a stone leaves its pieces); they go too.
     while (!s_GameItems.empty()) {
         std::map<std::string, VisioElement*> items;

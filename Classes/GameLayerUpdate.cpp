@@ -7,6 +7,7 @@
 
 #include "Cannon.h"
 #include "CannonDock.h"
+#include "FrameClock.h"
 #include "GameConstants.h"
 #include "GameItem.h"
 #include "GameLayer.h"
@@ -39,6 +40,8 @@ const uint8_t VEIL_OPACITY = 76;  // of 255
 }  // namespace
 
 void GameLayer::Update(float dt) {
+    FrameClock::Scope timed(FrameClock::s_UpdateSeconds);
+    ++FrameClock::s_Updates;
     s_fNotBombExplodeTime += dt;
     s_fNotPlayBlackHoleAbsorbEffectTimer += dt;
     UpdateForSkipEffect(dt);
@@ -47,30 +50,30 @@ void GameLayer::Update(float dt) {
     dt = std::min(dt, MAX_STEP);
 
     // The elements of this frame: one made during the frame (a respawned copy) starts updating with
-    // the next, so a chain of copies cannot run away within a single frame.
-    // The names are copied into strings kept from earlier frames: no allocation once they are long enough.
-    std::vector<std::pair<std::string, VisioElement*>>& elements = m_vFrameElements;
-    elements.resize(s_GameItems.size());
-    size_t n = 0;
-    for (const auto& entry : s_GameItems) {
-        elements[n].first.assign(entry.first);
-        elements[n++].second = entry.second;
-    }
-    for (size_t i = 0; i < n; ++i) {
-        const auto& entry = elements[i];
-        std::map<std::string, VisioElement*>::iterator current = s_GameItems.find(entry.first);
-        if (current == s_GameItems.end() || current->second != entry.second || entry.second == nullptr)
-            continue;
-        VisioElement* element = entry.second;
+    // the next, so a chain of copies cannot run away within a single frame. The registry's own
+    // entries are held (an entry stays valid while others come and go; only this loop removes one),
+    // so a frame costs no name lookups and no allocation once the list is long enough.
+    std::vector<std::pair<ItemRegistry::iterator, VisioElement*>>& elements = m_vFrameElements;
+    elements.clear();
+    for (ItemRegistry::iterator it = s_GameItems.begin(); it != s_GameItems.end(); ++it)
+        elements.emplace_back(it, it->second);
+    const unsigned generation = s_nGameItemsGeneration;
+    for (const auto& [entry, element] : elements) {
+        if (s_nGameItemsGeneration != generation) break;  // the level's items went away meanwhile
+        // Skipped: an element registered again under its name by another one.
+        if (element == nullptr || entry->second != element) continue;
         element->Update(dt);
         if (!element->m_bShouldBeDestroyed) continue;
         if (GameItem* item = dynamic_cast<GameItem*>(element)) destroyJointsByBody(item->m_pBody);
-        s_GameItems.erase(entry.first);
+        s_GameItems.erase(entry);
         delete element;
     }
 
     if (m_bWorldRunning && s_ptrWorld) {
-        s_ptrWorld->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+        {
+            FrameClock::Scope step(FrameClock::s_StepSeconds);
+            s_ptrWorld->Step(dt, VELOCITY_ITERATIONS, POSITION_ITERATIONS);
+        }
         RepairBrokenBodies();
     }
 

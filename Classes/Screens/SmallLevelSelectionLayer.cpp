@@ -108,6 +108,8 @@ bool SmallLevelSelectionLayer::init() {
     GameStatus::s_CurrentScene = GameConstants::SMALL_LEVEL_SELECTION_SCENE;
     setTouchEnabled(true);
     setKeypadEnabled(true);
+    // While the player picks, the world's play sheets decode: the tap only has to build the level.
+    ResourceManager::GetInstance()->prefetchScene(ResourceManager::SCENE_GAME_PLAYING);
     return true;
 }
 

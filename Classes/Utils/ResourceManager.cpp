@@ -142,16 +142,28 @@ void ResourceManager::initNeedsBatchNodePlists() {
     };
 }
 
-void ResourceManager::switchScene(SceneType scene) {
-    if (scene == SCENE_GAME_PLAYING) {
-        int world = GameLevelData::s_CurrentChapter;
-        if (world < 1 || world > WORLD_COUNT) {
-            // No theme is known for such a world: keep the sheets that are loaded.
-            engine::logError("switchScene: world %d has no play scene sheets", world);
-            return;
-        }
-        scene = m_playSceneType[world - 1];
+bool ResourceManager::resolveScene(SceneType& scene, const char* asker) {
+    if (scene != SCENE_GAME_PLAYING) return true;
+    int world = GameLevelData::s_CurrentChapter;
+    if (world < 1 || world > WORLD_COUNT) {
+        // No theme is known for such a world: keep the sheets that are loaded.
+        engine::logError("%s: world %d has no play scene sheets", asker, world);
+        return false;
     }
+    scene = m_playSceneType[world - 1];
+    return true;
+}
+
+void ResourceManager::prefetchScene(SceneType scene) {
+    if (!resolveScene(scene, "prefetchScene")) return;
+    std::vector<std::string> pictures;
+    for (const std::string& sheet : caclShouldBeLoadedPlists(scene))
+        pictures.push_back(Utils::plistFileNameToPNG(sheet));
+    engine::TextureCache::getInstance()->prefetch(pictures);
+}
+
+void ResourceManager::switchScene(SceneType scene) {
+    if (!resolveScene(scene, "switchScene")) return;
     m_nCurrentScene = scene;
 
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
@@ -179,6 +191,7 @@ void ResourceManager::switchScene(SceneType scene) {
         frames->addSpriteFramesWithFile(sheet);
         loaded.push_back(sheet);  // UICommon is named by several groups: load it once
     }
+    textures->dropPrefetches();  // made for a screen that did not come
 }
 
 void ResourceManager::createBatchNodes(engine::Node* layer) {

@@ -94,6 +94,11 @@ public:
     void initNeedsBatchNodePlists();
 
     void switchScene(SceneType scene);
+    // SCENE_GAME_PLAYING becomes the current world's play scene; false (logged) for a world without one.
+    bool resolveScene(SceneType& scene, const char* asker);
+    // Starts decoding the sheets `scene` would load that are not loaded yet, while the screen on
+    // show waits for the player; switchScene then takes them. A switch to another scene forgets them.
+    void prefetchScene(SceneType scene);
 
     // Called when the play layer enters and leaves its scene.
     void createBatchNodes(engine::Node* layer);

@@ -12,6 +12,9 @@ double nowMs() {
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+// As the GL renderer's 16-bit indices allow.
+constexpr size_t kMaxQuadsPerDraw = 16384;
+
 }  // namespace
 
 NullRenderer::NullRenderer() : m_batcher(std::make_unique<QuadBatcher>()) {
@@ -33,16 +36,17 @@ void NullRenderer::beginFrame(const Rect& viewport, const Size& designSize, cons
 
 void NullRenderer::drawQuads(Texture2D* texture, BlendMode blend, const Quad* quads, size_t count) {
     if (!quads || count == 0) return;
-    // Same rule as the GL renderer: the batcher's runs are its draw calls.
+    // Same rule as the GL renderer: its draws are counted as they grow.
     m_batcher->add(reinterpret_cast<uintptr_t>(texture), blend, quads, count);
-    m_stats.drawCalls = m_closedCalls + unsigned(m_batcher->runCount());
+    m_stats.drawCalls =
+        m_closedCalls + unsigned(m_batcher->countDrawCalls(QuadBatcher::kMaxUnits, kMaxQuadsPerDraw));
     m_stats.quads = m_closedQuads + unsigned(m_batcher->quadCount());
 }
 
 void NullRenderer::closeRuns() {
     m_batcher->collectKeys(m_seen);
     m_stats.textures = unsigned(m_seen.size());
-    m_closedCalls += unsigned(m_batcher->runCount());
+    m_closedCalls += unsigned(m_batcher->countDrawCalls(QuadBatcher::kMaxUnits, kMaxQuadsPerDraw));
     m_closedQuads += unsigned(m_batcher->quadCount());
     m_batcher->clear();
     m_stats.drawCalls = m_closedCalls;

@@ -19,6 +19,8 @@ bool overlap(const A& a, const B& b) {
 QuadBatcher::QuadBatcher() {
     m_entries.reserve(1024);
     m_groups.reserve(64);
+    m_countRuns.reserve(64);
+    m_countDraws.reserve(16);
 }
 
 void QuadBatcher::clear() {
@@ -102,6 +104,48 @@ void QuadBatcher::build(std::vector<Quad>& ordered, std::vector<Run>& runs) cons
         runs.push_back(Run{group.key, group.blend, ordered.size(), group.count});
         for (int32_t i = group.head; i >= 0; i = m_entries[size_t(i)].next)
             ordered.push_back(m_entries[size_t(i)].quad);
+    }
+}
+
+void QuadBatcher::buildRuns(std::vector<Run>& runs) const {
+    runs.clear();
+    size_t first = 0;
+    for (const Group& group : m_groups) {
+        runs.push_back(Run{group.key, group.blend, first, group.count});
+        first += group.count;
+    }
+}
+
+size_t QuadBatcher::countDrawCalls(unsigned units, size_t maxQuads) const {
+    buildRuns(m_countRuns);
+    group(m_countRuns, units, m_countDraws);
+    size_t calls = 0;
+    for (const Draw& draw : m_countDraws) calls += callsOf(draw, maxQuads);
+    return calls;
+}
+
+void QuadBatcher::group(std::vector<Run>& runs, unsigned units, std::vector<Draw>& draws) {
+    draws.clear();
+    units = std::clamp(units, 1u, kMaxUnits);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        Run& run = runs[r];
+        Draw* draw = draws.empty() ? nullptr : &draws.back();
+        unsigned unit = 0;
+        if (draw && draw->blend == run.blend) {
+            while (unit < draw->keyCount && draw->keys[unit] != run.key) ++unit;
+            if (unit == draw->keyCount && unit == units) draw = nullptr;  // every unit is taken
+        } else {
+            draw = nullptr;
+        }
+        if (!draw) {
+            draws.push_back(Draw{run.blend, r, 0, run.firstQuad, 0, {}, 0});
+            draw = &draws.back();
+            unit = 0;
+        }
+        if (unit == draw->keyCount) draw->keys[draw->keyCount++] = run.key;
+        run.unit = unit;
+        ++draw->runCount;
+        draw->quadCount += run.quadCount;
     }
 }
 

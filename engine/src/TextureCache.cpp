@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 #include "engine/FileUtils.h"
@@ -24,6 +26,8 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         logError("picture with an empty name requested");
         return nullptr;
     }
+    Decoded decoded;
+    if (takePrefetched(path, decoded)) return keep(path, decoded);
     std::string data;
     if (!FileUtils::getInstance()->getFileData(path, data)) {
         logError("picture %s not found", path.c_str());
@@ -37,6 +41,58 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     return texture;
 }
 
+Texture2D* TextureCache::keep(const std::string& path, Decoded& decoded) {
+    if (!decoded.ok) {
+        logError("damaged or unsupported PNG picture %s", path.c_str());
+        return nullptr;
+    }
+    Texture2D* texture =
+        Texture2D::createWithPremultipliedRGBA(decoded.width, decoded.height, std::move(decoded.pixels));
+    if (!texture) return nullptr;
+    texture->setKey(path);
+    texture->retain();
+    m_textures[path] = texture;
+    return texture;
+}
+
+bool TextureCache::takePrefetched(const std::string& path, Decoded& out) {
+    auto it = m_prefetched.find(path);
+    if (it == m_prefetched.end()) return false;
+    std::unique_ptr<Decoded> decoded = it->second.get();
+    m_prefetched.erase(it);
+    out = std::move(*decoded);
+    return true;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (path.empty() || m_textures.count(path) || m_prefetched.count(path)) continue;
+        auto data = std::make_shared<std::string>();
+        if (!FileUtils::getInstance()->getFileData(path, *data)) continue;  // the load will say so
+        // Each decoding touches only its own data. Without a thread to spare, the load decodes it.
+        try {
+            m_prefetched[path] = std::async(std::launch::async, [data] {
+                auto decoded = std::make_unique<Decoded>();
+                decoded->ok = decodePremultipliedPNG(*data, decoded->width, decoded->height, decoded->pixels);
+                return decoded;
+            });
+        } catch (const std::system_error&) {
+            m_prefetched.erase(path);
+        }
+    }
+}
+
+void TextureCache::dropPrefetches(const std::vector<std::string>& keep) {
+    for (auto it = m_prefetched.begin(); it != m_prefetched.end();) {
+        if (std::find(keep.begin(), keep.end(), it->first) != keep.end()) {
+            ++it;
+            continue;
+        }
+        it->second.wait();
+        it = m_prefetched.erase(it);
+    }
+}
+
 void TextureCache::addImages(const std::vector<std::string>& paths) {
     struct Job {
         std::string path, data;
@@ -47,6 +103,7 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
     std::vector<Job> jobs;
     for (const std::string& path : paths) {
         if (path.empty() || m_textures.count(path)) continue;
+        if (m_prefetched.count(path)) continue;  // made below, once its decoding is done
         bool repeated = false;
         for (const Job& j : jobs) repeated = repeated || j.path == path;
         if (repeated) continue;
@@ -58,8 +115,6 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
         }
         jobs.push_back(std::move(job));
     }
-    if (jobs.empty()) return;
-
     // Decoding is most of the time a screen change takes; it touches only the job's own data.
     std::atomic<size_t> next{0};
     auto work = [&jobs, &next] {
@@ -69,26 +124,33 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
         }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(jobs.size(), std::min(cores, 8u)) - 1;
+    const size_t helpers = jobs.empty() ? 0 : std::min<size_t>(jobs.size(), std::min(cores, 8u)) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
+    if (!jobs.empty()) work();
     for (std::thread& t : threads) t.join();
 
-    for (Job& job : jobs) {
-        if (!job.decoded) {
-            logError("damaged or unsupported PNG picture %s", job.path.c_str());
+    // In the order given, prefetched or not.
+    for (const std::string& path : paths) {
+        if (path.empty() || m_textures.count(path)) continue;
+        Decoded decoded;
+        if (takePrefetched(path, decoded)) {
+            keep(path, decoded);
             continue;
         }
-        Texture2D* texture =
-            Texture2D::createWithPremultipliedRGBA(job.width, job.height, std::move(job.pixels));
-        if (!texture) continue;
-        texture->setKey(job.path);
-        texture->retain();
-        m_textures[job.path] = texture;
+        for (Job& job : jobs) {
+            if (job.path != path) continue;
+            decoded.width = job.width;
+            decoded.height = job.height;
+            decoded.pixels = std::move(job.pixels);
+            decoded.ok = job.decoded;
+            keep(path, decoded);
+            break;
+        }
     }
 }
+
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
     if (!texture) return;
@@ -141,6 +203,7 @@ void TextureCache::removeUnusedTextures() {
 }
 
 void TextureCache::removeAllTextures() {
+    dropPrefetches();
     std::map<std::string, Texture2D*> old;
     old.swap(m_textures);
     for (auto& entry : old) entry.second->release();

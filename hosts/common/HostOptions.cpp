@@ -116,6 +116,12 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             unsigned frame = 0;
             if (!splitAtFrame(value, head, frame) || !head.empty()) return bad("@FRAME");
             out.backPresses.push_back(frame);
+        } else if (headless && flag == "--time-from") {
+            if (!takeValue("@FRAME")) return false;
+            std::string head;
+            if (!splitAtFrame(value, head, out.timeFrom) || !head.empty()) return bad("@FRAME");
+        } else if (headless && flag == "--real-time") {
+            out.realTime = true;
         } else if (headless && flag == "--null-renderer") {
             out.nullRenderer = true;
         } else if (!headless && flag == "--check-display") {
@@ -173,6 +179,9 @@ std::string hostUsage(HostKind kind, const char* program) {
              "  --size WxH               surface size in pixels (default 800x480)\n"
              "  --tap X,Y@FRAME          tap at design point X,Y (y up) in frame FRAME (repeatable)\n"
              "  --back @FRAME            press the back key in frame FRAME (repeatable)\n"
+             "  --time-from @FRAME       the summary's slowest frame is looked for from FRAME on\n"
+             "                           (default: every frame after the first)\n"
+             "  --real-time              pace the frames at 60 a second, as a screen shows them\n"
              "  --null-renderer          draw nothing (no GL needed)\n";
     }
     u += "  --screenshot OUT.png@FRAME  write the picture after frame FRAME (repeatable)\n"

@@ -30,6 +30,8 @@ struct HostOptions {
     std::vector<ScheduledScreenshot> screenshots;
     std::vector<ScheduledTap> taps;     // headless
     std::vector<unsigned> backPresses;  // headless: frames the back key is pressed in
+    unsigned timeFrom = 2;              // headless: the summary's slowest frame is of these on
+    bool realTime = false;              // headless: frames paced at 60 a second, as on a screen
     bool nullRenderer = false;          // headless
     bool checkDisplay = false;          // desktop
     bool help = false;

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "HostOptions.h"
 #include "HostRuntime.h"
@@ -24,7 +26,9 @@ using namespace engine;
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
-    double firstFrameMs = -1.0;  // from the start of main to the end of the first drawn frame
+    double firstFrameMs = -1.0;   // from the start of main to the end of the first drawn frame
+    double slowestFrameMs = 0.0;  // of the frames from options.timeFrom on
+    unsigned slowestFrame = 0;
     host::HostOptions options;
     std::string error;
     if (!host::parseHostOptions(argc, argv, host::HostKind::Headless, options, error)) {
@@ -59,10 +63,32 @@ int main(int argc, char** argv) {
     Audio::setBackend(std::make_unique<SilentAudio>());
 
     Director* director = Director::getInstance();
+    // The GL context comes up on another thread while the game loads its first screen: nothing
+    // touches the GL before the first frame draws (textures go up when first drawn).
+    std::future<std::unique_ptr<OffscreenGL>> glComing;
+    if (!options.nullRenderer) {
+        glComing = std::async(std::launch::async, [&options] {
+            std::unique_ptr<OffscreenGL> made = OffscreenGL::create(options.width, options.height);
+            if (made) made->releaseCurrent();
+            return made;
+        });
+    }
+    director->setRenderer(std::make_unique<NullRenderer>());
+
+    director->setFrameSize(float(options.width), float(options.height));
+    director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setFixedDeltaTime(1.f / 60.f);
+    host::startContent(options);
+
     std::unique_ptr<OffscreenGL> gl;
     std::string rendererName = "null";
-    if (!options.nullRenderer) {
-        gl = OffscreenGL::create(options.width, options.height);
+    if (glComing.valid()) {
+        gl = glComing.get();
+        if (gl && !gl->makeCurrent()) {
+            log("headless: the offscreen GL context cannot be made current here");
+            gl.reset();
+        }
         if (gl) {
             auto renderer = std::make_unique<GLES2Renderer>();
             renderer->setSurfaceSize(options.width, options.height);
@@ -74,13 +100,6 @@ int main(int argc, char** argv) {
             log("headless: no offscreen GL here; drawing with the null renderer");
         }
     }
-    if (!gl) director->setRenderer(std::make_unique<NullRenderer>());
-
-    director->setFrameSize(float(options.width), float(options.height));
-    director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
-    director->setAnimationInterval(1.0 / 60.0);
-    director->setFixedDeltaTime(1.f / 60.f);
-    host::startContent(options);
     scripted.started();
 
     bool screenshotsOk = true;
@@ -102,7 +121,17 @@ int main(int argc, char** argv) {
         for (unsigned press : options.backPresses)
             if (press == frame) director->queueBackKey();
         // A game that stopped its frames (going to the background) skips them here too.
+        const auto frameStart = std::chrono::steady_clock::now();
         if (director->isAnimating()) director->mainLoop();
+        const double frameMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart).count();
+        if (frame >= options.timeFrom && frameMs > slowestFrameMs) {
+            slowestFrameMs = frameMs;
+            slowestFrame = frame;
+        }
+        // Work the game leaves to other threads (decoding the next screen) gets the time a screen
+        // would give it between frames.
+        if (options.realTime) std::this_thread::sleep_until(frameStart + std::chrono::microseconds(16667));
         if (firstFrameMs < 0.0)
             firstFrameMs =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -131,6 +160,8 @@ int main(int argc, char** argv) {
         .add("quads", (long long)stats.quads)
         .add("textures", (long long)stats.textures)
         .add("first_frame_ms", (long long)std::llround(firstFrameMs))
+        .add("slowest_frame_ms", (long long)std::llround(slowestFrameMs))
+        .add("slowest_frame", (long long)slowestFrame)
         .add("renderer", rendererName)
         .add("screenshots", (long long)shotsWritten);
     std::printf("%s\n", summary.str().c_str());

@@ -186,11 +186,11 @@ TEST_F(SpriteTest, BatchNodeDrawsItsSpritesInOneCall) {
     EXPECT_EQ(drawnQuads(batch.get(), renderer, &calls), 3u);
     EXPECT_EQ(calls, 1u);
 
-    // A sprite of another picture cannot share the batch's call but is still drawn.
+    // A sprite of another picture is drawn too, from another texture unit of the same call.
     RefPtr<Texture2D> other(Texture2D::createWithRGBA(4, 4, sprites_test::gradient(4, 4).data()));
     batch->addChild(Sprite::createWithTexture(other.get()), 3);
     EXPECT_EQ(drawnQuads(batch.get(), renderer, &calls), 4u);
-    EXPECT_EQ(calls, 2u);
+    EXPECT_EQ(calls, 1u);
 }
 
 TEST_F(SpriteTest, NineSliceKeepsCornersAndStretchesTheMiddle) {
@@ -252,22 +252,50 @@ TEST_F(SpriteTest, PicturesLoadedTogetherMatchOneByOneAndFailuresAreNamed) {
     }
     paths.push_back("many/broken.png");  // damaged
 
-    LogRecorder log;
-    TextureCache* cache = TextureCache::getInstance();
-    cache->addImages(paths);
-    ASSERT_EQ(log.errors().size(), 2u);
-    EXPECT_NE(log.errors()[0].find("many/absent.png"), std::string::npos);
-    EXPECT_NE(log.errors()[1].find("many/broken.png"), std::string::npos);
-    EXPECT_EQ(cache->textureForKey("many/broken.png"), nullptr);
+    // Loaded cold, or with some of them (good, missing and damaged) decoded ahead by a prefetch.
+    const std::vector<std::string> none, some = {"many/p1.png", "many/p4.png", "many/absent.png",
+                                                 "many/broken.png"};
+    for (const std::vector<std::string>* prefetched : {&none, &some}) {
+        SCOPED_TRACE(prefetched->size());
+        TextureCache* cache = TextureCache::getInstance();
+        cache->removeAllTextures();
+        LogRecorder log;
+        cache->prefetch(*prefetched);
+        EXPECT_TRUE(log.errors().empty());  // a prefetch says nothing; the load does
+        cache->addImages(paths);
+        ASSERT_EQ(log.errors().size(), 2u);
+        EXPECT_NE(log.errors()[0].find("many/absent.png"), std::string::npos);
+        EXPECT_NE(log.errors()[1].find("many/broken.png"), std::string::npos);
+        EXPECT_EQ(cache->textureForKey("many/broken.png"), nullptr);
 
-    for (int i = 0; i < 6; ++i) {
-        Texture2D* together = cache->textureForKey(paths[size_t(i)]);
-        ASSERT_NE(together, nullptr);
-        std::string data;
-        ASSERT_TRUE(FileUtils::getInstance()->getFileData(paths[size_t(i)], data));
-        RefPtr<Texture2D> alone(Texture2D::createWithPNGData(data, paths[size_t(i)]));
-        EXPECT_EQ(together->getPixelsWide(), 16 + i);
-        EXPECT_EQ(together->getPixels(), alone->getPixels());
-        EXPECT_EQ(cache->addImage(paths[size_t(i)]), together);  // already there
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_FALSE(cache->isPrefetching(paths[size_t(i)]));  // taken by the load
+            Texture2D* together = cache->textureForKey(paths[size_t(i)]);
+            ASSERT_NE(together, nullptr);
+            std::string data;
+            ASSERT_TRUE(FileUtils::getInstance()->getFileData(paths[size_t(i)], data));
+            RefPtr<Texture2D> alone(Texture2D::createWithPNGData(data, paths[size_t(i)]));
+            EXPECT_EQ(together->getPixelsWide(), 16 + i);
+            EXPECT_EQ(together->getPixels(), alone->getPixels());
+            EXPECT_EQ(cache->addImage(paths[size_t(i)]), together);  // already there
+        }
     }
+}
+
+TEST_F(SpriteTest, PrefetchedPictureLoadsAloneAndDroppedOneIsDecodedAgain) {
+    sprites_test::writePng(path("ahead/a.png"), 12, 6);
+    sprites_test::writePng(path("ahead/b.png"), 10, 4);
+    TextureCache* cache = TextureCache::getInstance();
+    cache->prefetch({"ahead/a.png", "ahead/b.png"});
+    EXPECT_TRUE(cache->isPrefetching("ahead/a.png"));
+    cache->dropPrefetches({"ahead/a.png"});  // b's screen never came
+    EXPECT_TRUE(cache->isPrefetching("ahead/a.png"));
+    EXPECT_FALSE(cache->isPrefetching("ahead/b.png"));
+    Texture2D* a = cache->addImage("ahead/a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getPixelsWide(), 12);
+    EXPECT_FALSE(cache->isPrefetching("ahead/a.png"));
+    Texture2D* b = cache->addImage("ahead/b.png");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getPixelsHigh(), 4);
 }

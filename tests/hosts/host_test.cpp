@@ -95,6 +95,16 @@ TEST(HeadlessHost, OtherSurfaceSizesFillWithTheDesignArea) {
         EXPECT_EQ(p.at(xy.first, xy.second), (std::vector<int>{34, 48, 74})) << xy.first << "," << xy.second;
 }
 
+TEST(HeadlessHost, SlowestFrameIsLookedForFromTheFrameAsked) {
+    for (const char* from : {"@2", "@25"}) {
+        RunResult r = run(headless(std::string("--frames 30 --real-time --time-from ") + from));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        auto s = parseSummary(r.out);
+        EXPECT_EQ(s["frames"], "30");
+        EXPECT_GE(std::stoi(s["slowest_frame"]), std::stoi(from + 1)) << from;
+    }
+}
+
 TEST(HeadlessHost, UnreachedScreenshotFailsTheRun) {
     TempDir dir;
     RunResult r = run(headless("--frames 5 --screenshot '" + dir.file("late.png") + "@50'"));
@@ -105,7 +115,8 @@ TEST(HeadlessHost, UnreachedScreenshotFailsTheRun) {
 
 TEST(HeadlessHost, BadFlagsAreRefusedWithUsage) {
     for (const char* args : {"--frames -3", "--frames", "--tap 1,2", "--tap x,2@3", "--size 0x10",
-                             "--screenshot out.png", "--screenshot out.png@0", "--bogus", "--tap nan,2@3"}) {
+                             "--screenshot out.png", "--screenshot out.png@0", "--bogus", "--tap nan,2@3",
+                             "--time-from 5", "--time-from @x"}) {
         RunResult r = run(headless(args));
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << args;

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -99,6 +102,26 @@ const Check kChecks[] = {
     {"NoApple", "no_apple.level", true, "(level)", 1, "no apple"},
     {"NoThreeStarCount", "no_three_star_count.level", true, "LevelConfig", 1, "no \"3StarRagdolls\""},
     {"FarOutsideTheOverview", "far_outside.level", false, "Plank_1", 2, "points outside the overview area"},
+    {"VertexNotAWholeNumber", "vertex_not_whole.level", true, "Wedge_1", 2, "holds \"4x0\", not a whole number"},
+    {"VertexOddCount", "vertex_odd_count.level", false, "Wedge_1", 2, "odd count of numbers"},
+    {"FractionWhereTheGameReadsAWholeNumber", "fraction_whole_number.level", false, "Box_1", 2,
+     "reads it as the whole number 40"},
+    {"BooleanNotTrueOrFalse", "boolean_not_true_false.level", false, "Box_1", 2,
+     "\"ItemFixedRotation\" is \"yes\""},
+    {"PolygonRepeatedVertex", "polygon_repeated_vertex.level", true, "Wedge_1", 3, "closer than the linear slop"},
+    {"ChainRepeatedVertex", "chain_repeated_vertex.level", true, "Hill_1", 3,
+     "two neighbouring vertices closer than the linear slop"},
+    {"JointWithoutAnEnd", "joint_without_end.level", true, "Hinge_1", 3, "the joint has no \"B\""},
+    {"JointWithItself", "joint_with_itself.level", true, "Hinge_1", 3, "joins an item with itself"},
+    {"RopeSegmentInNoChain", "rope_segment_loose.level", true, "Rope_7", 5, "belongs to no chain"},
+    {"MirrorToItself", "mirror_to_itself.level", false, "MirrorDock_1", 2, "sends items to itself"},
+    {"ActionWithoutTarget", "action_without_target.level", true, "SwitchDock_1", 2,
+     "an action without \"ItemActionTarget\""},
+    {"ContainedItemUnnamed", "contained_unnamed.level", true, "Bubble_1", 2, "no \"ContainedItemName\""},
+    {"ContainedItemIgnored", "contained_ignored.level", false, "Bubble_1", 3, "\"ContainedItemName\" is ignored"},
+    {"NoLevelConfig", "no_level_config.level", true, "LevelConfig", 1, "no \"LevelConfig\""},
+    {"ThreeStarCountZero", "three_star_count_zero.level", true, "LevelConfig", 1, "must be at least 1"},
+    {"NoOverview", "no_overview.level", false, "(level)", 1, "no \"OverviewBackground\""},
 };
 
 void PrintTo(const Check& check, std::ostream* out) {
@@ -167,6 +190,43 @@ TEST(LevelLintTest, KeyTableIsScannedFromTheGamesCode) {
         for (const std::string& key : c.keys)
             EXPECT_TRUE(config.count(key) || overview.count(key) || box.count(key)) << key;
     }
+}
+
+struct LintRun {
+    int status = -1;
+    std::string out;
+};
+
+LintRun Lint(const std::string& arguments) {
+    LintRun run;
+    FILE* pipe = popen((std::string("\"") + TA2_LINT_EXE + "\" " + arguments + " 2>&1").c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The command: a source the packer refuses is an error at its line, findings are errors (exit 1) or
+// warnings only (exit 0), a file that cannot be read exits 2, and a packed level is read too.
+TEST(LevelLintTest, CommandReportsAtLinesAndExitsByTheWorstFinding) {
+    const LintRun broken = Lint("\"" + kFixtures + "source_error.level\"");
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find(kFixtures + "source_error.level:2: (source): error: \"y\" is not key=value"),
+              std::string::npos)
+        << broken.out;
+    const LintRun warned = Lint("--quiet \"" + kFixtures + "far_outside.level\" \"" + kFixtures + "clean.level\"");
+    EXPECT_EQ(warned.status, 0) << warned.out;
+    EXPECT_NE(warned.out.find("far_outside.level: 0 errors, 1 warning"), std::string::npos) << warned.out;
+    EXPECT_EQ(warned.out.find("clean.level"), std::string::npos) << warned.out;
+    const LintRun erred = Lint("\"" + kFixtures + "no_apple.level\"");
+    EXPECT_EQ(erred.status, 1) << erred.out;
+    EXPECT_EQ(Lint("\"" + kFixtures + "no_such.level\"").status, 2);
+    // The packed file the game loads reads as well as its source.
+    const LintRun packed = Lint("\"" + kAssetDir + "/GameData/1/1-1.data\"");
+    EXPECT_EQ(packed.status, 0) << packed.out;
+    EXPECT_NE(packed.out.find("1-1.data: 0 errors"), std::string::npos) << packed.out;
 }
 
 std::vector<std::string> ShippedLevels() {

@@ -1,13 +1,18 @@
 #pragma once
 // Plays a shipped level in this process the way the headless host does: a Director with the null
-// renderer at a fixed 1/60 s, the built assets, a fresh writable directory, the default random
-// sequence, and a replay fed in before every frame.
+// renderer (or another) at a fixed 1/60 s, the built assets, a fresh writable directory, the default
+// random sequence, and a replay fed in before every frame.
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <regex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Cannon.h"
@@ -36,6 +41,35 @@ struct Outcome {
     unsigned frames = 0;  // host frames run
 };
 
+struct ShippedLevel {
+    int world = 0;
+    int level = 0;
+    std::string name;  // "1-3"
+};
+
+// How ctest and failure messages name a case.
+inline void PrintTo(const ShippedLevel& level, std::ostream* out) {
+    *out << "level " << level.name;
+}
+
+// Every level that has a source W-L.level or a solution W-L.replay in `dir`, once, in play order; a
+// level that lacks either fails its tests instead of going untested.
+inline std::vector<ShippedLevel> ShippedLevels(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::set<std::pair<int, int>> found;
+    const std::regex pattern("([0-9]+)-([0-9]+)\\.(level|replay)");
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
+        std::smatch m;
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, m, pattern)) found.insert({std::stoi(m[1]), std::stoi(m[2])});
+    }
+    std::vector<ShippedLevel> levels;
+    for (const auto& wl : found)
+        levels.push_back({wl.first, wl.second, std::to_string(wl.first) + "-" + std::to_string(wl.second)});
+    return levels;
+}
+
 inline GameLayer* PlayLayer() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     return scene ? dynamic_cast<GameLayer*>(scene->getChildByTag(GameConstants::GAME_LAYER_TAG)) : nullptr;
@@ -44,28 +78,31 @@ inline GameLayer* PlayLayer() {
 // Runs `script` on world/level for at most `maxFrames` host frames, stopping `settleFrames` after
 // the pass. `everyFrame` (optional) sees each frame's number after it ran. With `freshInstall` the
 // one-time gift of world 1, level 5 is still due and the HUD hands it out before play starts.
+// `renderer` (optional) draws instead of the null renderer, on an 800 x 480 surface.
 inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
                             const std::vector<std::string>& searchPaths, unsigned maxFrames,
                             unsigned settleFrames = 30,
                             const std::function<void(unsigned)>& everyFrame = nullptr,
-                            bool freshInstall = false);
+                            bool freshInstall = false, std::unique_ptr<engine::Renderer> renderer = nullptr);
 
 inline Outcome RunLevel(int world, int level, const Replay::Script& script, const std::string& assetDir,
                         unsigned maxFrames, unsigned settleFrames = 30,
                         const std::function<void(unsigned)>& everyFrame = nullptr,
-                        bool freshInstall = false) {
-    return RunLevelFrom(world, level, script, {assetDir}, maxFrames, settleFrames, everyFrame, freshInstall);
+                        bool freshInstall = false, std::unique_ptr<engine::Renderer> renderer = nullptr) {
+    return RunLevelFrom(world, level, script, {assetDir}, maxFrames, settleFrames, everyFrame, freshInstall,
+                        std::move(renderer));
 }
 
 // As RunLevel, with the assets looked up along `searchPaths` (a level of the test's own first).
 inline Outcome RunLevelFrom(int world, int level, const Replay::Script& script,
                             const std::vector<std::string>& searchPaths, unsigned maxFrames,
                             unsigned settleFrames, const std::function<void(unsigned)>& everyFrame,
-                            bool freshInstall) {
+                            bool freshInstall, std::unique_ptr<engine::Renderer> renderer) {
     namespace fs = std::filesystem;
     engine::Director* director = engine::Director::getInstance();
     director->reset();
-    director->setRenderer(std::make_unique<engine::NullRenderer>());
+    if (!renderer) renderer = std::make_unique<engine::NullRenderer>();
+    director->setRenderer(std::move(renderer));
     director->setFrameSize(800, 480);
     director->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
     director->setFixedDeltaTime(1.f / 60.f);

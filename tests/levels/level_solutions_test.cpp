@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,30 +27,10 @@ const std::string kAssetDir = std::string(TA2_BINARY_DIR) + "/assets";
 // Far more than any solution needs: a run that has not passed by then has failed.
 const unsigned kMaxFrames = 60 * 60;
 
-struct ShippedLevel {
-    int world = 0;
-    int level = 0;
-    std::string name;  // "1-3"
-};
-
-// How ctest and failure messages name a case.
-inline void PrintTo(const ShippedLevel& c, std::ostream* os) {
-    *os << "level " << c.name;
-}
+using level_test::ShippedLevel;
 
 std::vector<ShippedLevel> ShippedLevels() {
-    std::vector<ShippedLevel> levels;
-    const std::regex pattern("([0-9]+)-([0-9]+)\\.level");
-    for (const fs::directory_entry& entry : fs::directory_iterator(kLevelDir)) {
-        std::smatch m;
-        const std::string file = entry.path().filename().string();
-        if (!std::regex_match(file, m, pattern)) continue;
-        levels.push_back({std::stoi(m[1]), std::stoi(m[2]), m[1].str() + "-" + m[2].str()});
-    }
-    std::sort(levels.begin(), levels.end(), [](const ShippedLevel& a, const ShippedLevel& b) {
-        return a.world != b.world ? a.world < b.world : a.level < b.level;
-    });
-    return levels;
+    return level_test::ShippedLevels(kLevelDir);
 }
 
 std::string RunCommand(const std::string& command) {
@@ -72,6 +53,20 @@ TEST(ShippedLevelsTest, TheFirstFiveOfWorldOneArePackedWithSolutions) {
         EXPECT_TRUE(fs::exists(kLevelDir + "/" + name + ".replay")) << name;
         EXPECT_TRUE(fs::exists(kAssetDir + "/GameData/1/" + name + ".data")) << name;
     }
+}
+
+// The tests are listed when this executable is built, from the files it was built with: those must
+// be the ones here, or a level would go untested.
+TEST(ShippedLevelsTest, EveryLevelAndSolutionHereIsListed) {
+    const std::set<std::string> built = {
+#include "shipped_levels.inc"
+    };
+    std::set<std::string> here;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kLevelDir)) {
+        const std::string file = entry.path().filename().string();
+        if (std::regex_match(file, std::regex("[0-9]+-[0-9]+\\.(level|replay)"))) here.insert(file);
+    }
+    EXPECT_EQ(built, here);
 }
 
 TEST_P(LevelSolutionTest, PassesWithinThreeStarShots) {

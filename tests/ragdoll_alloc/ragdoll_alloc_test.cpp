@@ -30,6 +30,9 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return operator new(size);
 }
+// GCC sees the malloc of the operator new above inlined into callers and takes the free below for
+// a mismatch; the pair is this file's own and matches.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
@@ -102,6 +105,21 @@ TEST_F(RagdollAllocationTest, SteadyFramesAndATapToAFlightAllocateNothing) {
         EXPECT_EQ(Allocations([] { Frames(120); }), 0) << "tap to flight, shot " << shot;
         EXPECT_EQ(GameStatus::s_CurrentLevelRagdollNum, before + 1) << "the tap fired";
     }
+}
+
+// The pass makes the win dialog, which is new nodes and actions: its allocations are counted so
+// that the frame the player waits for stays as small as it is now.
+// What the dialog's nodes, actions and texts take today (237 when it was first counted).
+constexpr long kPassAllocations = 181;
+
+TEST_F(RagdollAllocationTest, TheLevelPassAllocatesOnlyItsDialog) {
+    ASSERT_NE(PlayBasicLevel(), nullptr);
+    GameStatus::s_PlaySound = false;
+    Frames(30);
+    GameLayer::s_bHasRagdollTouchedApple = true;
+    const long pass = Allocations([] { Frames(1); });
+    EXPECT_EQ(GameStatus::s_CurrentLevelGetStars, 3);  // no shot fired: it counts as passed in none
+    EXPECT_LE(pass, kPassAllocations) << "the level pass allocates more than it did";
 }
 
 }  // namespace

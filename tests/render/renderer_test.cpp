@@ -5,6 +5,7 @@
 
 #include <cctype>
 
+#include "engine/TextureCache.h"
 #include "render_support.h"
 
 namespace rendertest {
@@ -144,7 +145,8 @@ TEST_F(RenderTest, DesignAreaIsScaledOntoTheViewport) {
 
 struct BatchCase {
     const char* name;
-    const char* sequence;  // one letter per drawQuads call: a/b textures, n untextured; upper case = additive
+    // One letter per drawQuads call: a..j ten textures, n untextured; upper case = additive.
+    const char* sequence;
     unsigned drawCalls;
 };
 
@@ -154,15 +156,15 @@ void PrintTo(const BatchCase& c, std::ostream* os) {
 
 class BatchTest : public RenderTest, public ::testing::WithParamInterface<BatchCase> {};
 
-TEST_P(BatchTest, OneDrawCallPerRunOfTextureAndBlend) {
+TEST_P(BatchTest, OneDrawCallPerRunOfBlendModeAndUpToEightTextures) {
     const BatchCase& c = GetParam();
-    RefPtr<Texture2D> a = solidTexture(2, 2, {255, 0, 0, 255});
-    RefPtr<Texture2D> b = solidTexture(2, 2, {0, 255, 0, 255});
+    std::vector<RefPtr<Texture2D>> textures;
+    for (int i = 0; i < 10; ++i) textures.push_back(solidTexture(2, 2, {20 * i, 0, 0, 255}));
     begin();
     unsigned quads = 0;
     for (const char* s = c.sequence; *s; ++s, ++quads) {
         char k = char(std::tolower(*s));
-        Texture2D* t = k == 'a' ? a.get() : k == 'b' ? b.get() : nullptr;
+        Texture2D* t = k == 'n' ? nullptr : textures[size_t(k - 'a')].get();
         BlendMode blend = std::isupper(*s) ? BlendMode::Additive : BlendMode::Premultiplied;
         Quad q = rectQuad(float(quads % 40), 0, float(quads % 40) + 4, 4);
         renderer->drawQuads(t, blend, &q, 1);
@@ -175,10 +177,34 @@ TEST_P(BatchTest, OneDrawCallPerRunOfTextureAndBlend) {
 INSTANTIATE_TEST_SUITE_P(
     Runs, BatchTest,
     ::testing::Values(BatchCase{"one_texture", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 1},
-                      BatchCase{"interleaved", "abababab", 8}, BatchCase{"two_runs", "aaaabbbb", 2},
-                      BatchCase{"blend_switch", "aaAAaa", 3}, BatchCase{"untextured_run", "nnnnan", 3},
-                      BatchCase{"empty_frame", "", 0}),
+                      BatchCase{"interleaved", "abababab", 1}, BatchCase{"two_runs", "aaaabbbb", 1},
+                      BatchCase{"blend_switch", "aaAAaa", 3}, BatchCase{"untextured_run", "nnnnan", 1},
+                      BatchCase{"eight_textures", "abcdefghhgfedcba", 1},
+                      BatchCase{"nine_textures", "abcdefghi", 2},
+                      BatchCase{"ninth_comes_back", "abcdefghiab", 2}, BatchCase{"empty_frame", "", 0}),
     [](const ::testing::TestParamInfo<BatchCase>& info) { return info.param.name; });
+
+// Overlapping quads of many textures in one call: each shows its own texture, later ones on top.
+TEST_F(RenderTest, QuadsOfManyTexturesInOneCallSampleTheirOwn) {
+    std::vector<RefPtr<Texture2D>> textures;
+    std::vector<Pixel> colours;
+    for (int i = 0; i < 10; ++i) {
+        colours.push_back(Pixel{25 * i, 255 - 25 * i, i % 2 ? 200 : 40, 255});
+        textures.push_back(solidTexture(2, 2, colours.back()));
+    }
+    begin();
+    for (int i = 0; i < 10; ++i) {
+        // Each square overlaps the one before it by half.
+        Quad q = rectQuad(float(i * 8), 10, float(i * 8 + 16), 26);
+        renderer->drawQuads(textures[size_t(i)].get(), BlendMode::Premultiplied, &q, 1);
+    }
+    renderer->endFrame();
+    EXPECT_EQ(renderer->getFrameStats().drawCalls, 2u);
+    Image img = read(*renderer);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(near(img.at(i * 8 + 4, 18), colours[size_t(i)])) << "texture " << i;
+    }
+}
 
 TEST_F(RenderTest, ManyQuadsInOneCallGoOutInChunksAndAllDraw) {
     RefPtr<Texture2D> tex = solidTexture(2, 2, {255, 255, 255, 255});
@@ -248,6 +274,22 @@ TEST_F(RenderTest, TextureIsUploadedOnceWhileItStaysInUse) {
     for (int frame = 0; frame < 5; ++frame) drawScene(*renderer, a.get(), a.get());
     EXPECT_EQ(renderer->getUploadCount(), 1u);
     EXPECT_EQ(renderer->getResidentTextureCount(), 1u);
+}
+
+// A screen loaded while another shows (a fade) finds its pictures on the GPU when it first draws.
+TEST_F(RenderTest, LoadedTexturesGoUpAheadInFramesThatUploadNothing) {
+    RefPtr<Texture2D> shown = quadrants();
+    RefPtr<Texture2D> coming = quadrants();
+    TextureCache* cache = TextureCache::getInstance();
+    cache->addTexture("coming-screen.png", coming.get());
+    drawScene(*renderer, shown.get(), nullptr);  // this frame uploads what it draws: nothing ahead
+    EXPECT_EQ(renderer->getUploadCount(), 1u);
+    drawScene(*renderer, shown.get(), nullptr);  // nothing of its own: the loaded one goes up
+    EXPECT_EQ(renderer->getUploadCount(), 2u);
+    const Image first = drawScene(*renderer, coming.get(), nullptr);
+    EXPECT_EQ(renderer->getUploadCount(), 2u);  // already there
+    EXPECT_TRUE(near(first.at(8, 8), {0, 0, 255, 255}));
+    cache->removeTextureForKey("coming-screen.png");
 }
 
 TEST_F(RenderTest, DestroyedTextureGivesBackItsMemoryAtOnce) {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -112,9 +113,18 @@ int main(int argc, char** argv) {
     for (const std::string& path : files) {
         std::vector<levelpacker::Item> items;
         std::string error;
+        if (!std::ifstream(path)) {
+            std::printf("%s: error: cannot be read\n", path.c_str());
+            status = 2;
+            continue;
+        }
         if (!ReadItems(path, items, error)) {
             // A source the packer refuses is an error of the level itself, at its line.
-            std::printf("%s: error: %s\n", path.c_str(), error.c_str());
+            std::smatch at;
+            if (std::regex_match(error, at, std::regex("(.*?:[0-9]+): ([\\s\\S]*)")))
+                std::printf("%s: (source): error: %s\n", at[1].str().c_str(), at[2].str().c_str());
+            else
+                std::printf("%s: error: %s\n", path.c_str(), error.c_str());
             status = std::max(status, 1);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -263,6 +264,30 @@ bool Compress(const std::string& data, std::string& out) {
         return false;
     packed.resize(size);
     out.swap(packed);
+    return true;
+}
+
+bool PackLevelFile(const std::string& source, const std::string& output, std::string& error) {
+    std::vector<Item> items;
+    if (!ParseLevelFile(source, items, error)) return false;
+    std::string data = WriteLevelXml(items);
+    if (!Compress(data, data)) {
+        error = source + ": compression failed";
+        return false;
+    }
+    const std::string temporary = output + ".part";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file.write(data.data(), static_cast<std::streamsize>(data.size()));
+        if (!file) {
+            error = output + ": cannot be written";
+            return false;
+        }
+    }
+    if (std::rename(temporary.c_str(), output.c_str()) != 0) {
+        error = output + ": cannot be written";
+        return false;
+    }
     return true;
 }
 

@@ -49,5 +49,8 @@ bool ParseLevelFile(const std::string& path, std::vector<Item>& items, std::stri
 std::string WriteLevelXml(const std::vector<Item>& items);
 // zlib stream of `data` at the best compression. False if zlib fails.
 bool Compress(const std::string& data, std::string& out);
+// Packs a source file (with its includes) into the compressed level file at `output`, through a
+// temporary file and a rename. False, with what is wrong, when either fails.
+bool PackLevelFile(const std::string& source, const std::string& output, std::string& error);
 
 }  // namespace levelpacker

@@ -66,6 +66,16 @@ float ClosestPartDistance(const GameItem* apple) {
     return best;
 }
 
+// A fired ragdoll is still awake and in the level: what it does next may pass the level.
+bool RagdollMoving() {
+    for (Ragdoll* ragdoll : RagdollManager::s_ActiveRagdolls) {
+        if (!ragdoll || !ragdoll->m_pChest || !ragdoll->m_pChest->m_pBody) continue;
+        const b2Body* chest = ragdoll->m_pChest->m_pBody;
+        if (chest->IsEnabled() && chest->IsAwake() && !ragdoll->IsOutOfView()) return true;
+    }
+    return false;
+}
+
 ShotOption OptionNow(GameLayer* layer, Cannon* cannon, unsigned frame, const char* why) {
     ShotOption option;
     option.frame = frame;
@@ -83,6 +93,34 @@ ShotOption OptionNow(GameLayer* layer, Cannon* cannon, unsigned frame, const cha
 }
 
 }  // namespace
+
+namespace {
+
+const uint64_t FNV_OFFSET = 1469598103934665603ull, FNV_PRIME = 1099511628211ull;
+
+uint64_t Mix(uint64_t hash, const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * FNV_PRIME;
+    return hash;
+}
+
+}  // namespace
+
+uint64_t WorldHash() {
+    const b2World* world = GameLayer::s_ptrWorld;
+    if (!world) return 0;
+    uint64_t hash = FNV_OFFSET;
+    for (const b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2 p = body->GetPosition(), v = body->GetLinearVelocity();
+        const float values[6] = {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()};
+        hash = Mix(hash, values, sizeof values);
+    }
+    return hash;
+}
+
+uint64_t FoldHash(uint64_t run, uint64_t frame) {
+    return Mix(run ? run : FNV_OFFSET, &frame, sizeof frame);
+}
 
 unsigned long long SimulatedFrames() {
     return s_frames;
@@ -131,6 +169,7 @@ SimResult Simulate(int world, int level, const Replay::Script& script, const Sim
         GameLayer* layer = PlayLayer();
         if (!result.started && Replay::IsLevelRunning()) result.started = true;
         if (!result.started || !layer) continue;
+        result.stateHash = FoldHash(result.stateHash, WorldHash());
         const unsigned now = player.Now();
         result.playFrames = now;
         if (!apple) apple = FindApple();
@@ -187,7 +226,9 @@ SimResult Simulate(int world, int level, const Replay::Script& script, const Sim
         }
         readyBefore = ready;
         if (taps == 0 && haveFirst) break;  // the level's first shot needs nothing more
-        if (taps > 0 && now >= lastShotFrame + settings.followFrames) break;
+        if (taps > 0 && now >= lastShotFrame + settings.followFrames &&
+            (now >= lastShotFrame + settings.longestFollow || !RagdollMoving()))
+            break;
     }
     director->reset();
     return result;

@@ -3,6 +3,7 @@
 // 1/60 s, the built assets, a fresh save, the fixed random seed, and a script of taps. The game's
 // state is global, so a process runs one simulation at a time.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ struct SimResult {
     unsigned passFrame = 0;        // play frame of the pass
     float minDistance = 1e9f;      // closest any ragdoll part came to the apple after the last shot, points
     std::vector<ShotOption> next;  // when and from where a further shot can go
+    uint64_t stateHash = 0;        // every frame's WorldHash folded together: equal runs, equal hashes
 };
 
 struct SimSettings {
@@ -38,9 +40,16 @@ struct SimSettings {
     std::string overlayDir;        // searched before the assets when not empty (freshly packed levels)
     std::string writableDir;       // a directory of this process's own
     unsigned followFrames = 360;   // play frames simulated after the last shot
+    unsigned longestFollow = 1800; // and on, while a ragdoll still moves in view (a bubble rising)
     unsigned settleFrames = 150;   // the "settled" option: at least this long after the last shot
     unsigned maxFrames = 60 * 90;  // host frames, whatever happens
 };
+
+// A hash of every body of the play world: position, angle and velocities, bit for bit, in the
+// world's body order (0 when no level runs). Two runs that hash alike frame by frame moved alike.
+uint64_t WorldHash();
+// Folds one frame's hash into a run's.
+uint64_t FoldHash(uint64_t run, uint64_t frame);
 
 SimResult Simulate(int world, int level, const Replay::Script& script, const SimSettings& settings);
 

@@ -47,7 +47,7 @@ std::string FormatResult(const SimResult& r) {
     std::ostringstream out;
     out.precision(9);
     out << "res " << r.started << " " << r.passed << " " << r.shots << " " << r.allFired << " " << r.frames
-        << " " << r.playFrames << " " << r.passFrame << " " << r.minDistance << " " << r.next.size();
+        << " " << r.playFrames << " " << r.passFrame << " " << r.minDistance << " " << r.stateHash << " " << r.next.size();
     for (const ShotOption& o : r.next)
         out << " " << o.frame << " " << o.cannon << " " << o.pivotX << " " << o.pivotY << " " << o.scale
             << " " << o.dockAngle << " " << o.onWindMill << " " << o.why;
@@ -59,7 +59,7 @@ bool ParseResult(const std::string& line, SimResult& r) {
     std::string word;
     size_t count = 0;
     if (!(in >> word >> r.started >> r.passed >> r.shots >> r.allFired >> r.frames >> r.playFrames >>
-          r.passFrame >> r.minDistance >> count) ||
+          r.passFrame >> r.minDistance >> r.stateHash >> count) ||
         word != "res" || count > 16)
         return false;
     r.next.clear();

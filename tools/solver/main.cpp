@@ -8,9 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,23 +68,10 @@ bool ParseTarget(const std::string& arg, Target& t, std::string& error) {
 
 // Packs a source into OVERLAY/GameData/W/W-L.data, where the game looks before the assets.
 bool PackInto(const Target& t, const std::string& overlay, std::string& error) {
-    std::vector<levelpacker::Item> items;
-    if (!levelpacker::ParseLevelFile(t.source, items, error)) return false;
-    std::string data = levelpacker::WriteLevelXml(items);
-    if (!levelpacker::Compress(data, data)) {
-        error = "compression failed";
-        return false;
-    }
     const fs::path dir = fs::path(overlay) / "GameData" / std::to_string(t.world);
     std::error_code ec;
     fs::create_directories(dir, ec);
-    std::ofstream out(dir / (t.name + ".data"), std::ios::binary);
-    out.write(data.data(), std::streamsize(data.size()));
-    if (!out) {
-        error = (dir / (t.name + ".data")).string() + ": cannot be written";
-        return false;
-    }
-    return true;
+    return levelpacker::PackLevelFile(t.source, (dir / (t.name + ".data")).string(), error);
 }
 
 }  // namespace

@@ -81,6 +81,9 @@ void RagdollManager::DestroyRagdolls() {
     EmptyPool(s_IceRagdolls);
     EmptyPool(s_HeavyRagdolls);
     s_ActiveRagdolls.clear();
+    // Ragdolls built afresh start from slot 0 again, so a level played in a new scene moves alike
+    // whatever was played before it.
+    s_nCurrentRagdollIndex = 0;
     if (s_ptrRagdollBatchNode) {
         s_ptrRagdollBatchNode->removeAllChildrenWithCleanup(true);
         s_ptrRagdollBatchNode->removeFromParentAndCleanup(true);

@@ -48,6 +48,12 @@ public:
     unsigned getUploadCount() const { return m_uploads; }
     size_t getResidentTextureCount() const;
 
+    // Pixels a frame's end uploads ahead, of textures loaded but never drawn yet (at least one
+    // texture a frame while any waits, and only in frames that uploaded nothing themselves): a
+    // screen loaded during a fade finds its sheets on the GPU instead of uploading them all in its
+    // first frame.
+    static constexpr size_t kUploadAheadBytesPerFrame = size_t(4) << 20;
+
     // Quads in one draw call at most (16-bit indices).
     static constexpr size_t kMaxQuadsPerDraw = 16384;
 
@@ -66,9 +72,13 @@ private:
     void flush();
     void drawDebug(unsigned mode, const Vec2* points, size_t count, const Color4F& color);
     void applyBlend(BlendMode blend);
+    void bindTexture(unsigned unit, unsigned name);
+    // Forgets where `name` (0: every texture) is bound.
+    void forgetBinding(unsigned name);
     void bindVertexArrays();
     void pointVertexArraysAt(size_t firstVertex);
     void evictIdleTextures();
+    void uploadAhead();
     // Frees the GPU side of a texture that is being destroyed.
     void releaseTexture(unsigned handle, const Texture2D* texture);
     static void onTextureReleased(unsigned handle, const Texture2D* texture);
@@ -77,10 +87,11 @@ private:
     bool m_broken = false;  // shaders failed: frames are cleared but nothing is drawn
     unsigned m_program = 0;
     unsigned m_vertexBuffer = 0;
+    unsigned m_unitBuffer = 0;  // one float per vertex: the unit of its quad's texture
     unsigned m_indexBuffer = 0;
     unsigned m_whiteTexture = 0;
     int m_transformLocation = -1;
-    int m_samplerLocation = -1;
+    unsigned m_units = 1;  // texture units one draw samples
     int m_maxTextureSize = 2048;
 
     std::vector<TextureSlot> m_slots;
@@ -88,15 +99,19 @@ private:
     unsigned m_idleFrames = 0;  // off: dying textures free their GPU side at once
     unsigned m_frame = 0;
     unsigned m_uploads = 0;
+    unsigned m_uploadsAtFrameStart = 0;
 
     // The frame's quads, collected until the frame ends (or debug drawing needs the GL).
     QuadBatcher m_batcher;
     std::vector<Quad> m_ordered;
     std::vector<QuadBatcher::Run> m_runs;
+    std::vector<QuadBatcher::Draw> m_draws;
+    std::vector<float> m_vertexUnits;
     std::vector<std::pair<uintptr_t, BlendMode>> m_seenKeys;  // this frame's, for the stats
     bool m_blendKnown = false;
     BlendMode m_currentBlend = BlendMode::Premultiplied;
-    unsigned m_boundTexture = 0;
+    unsigned m_bound[QuadBatcher::kMaxUnits] = {};  // texture names by unit
+    unsigned m_activeUnit = 0;
 
     bool m_inFrame = false;
     Rect m_viewport;

@@ -23,6 +23,8 @@ public:
 
     // Makes the context current on this thread and binds its colour target.
     bool makeCurrent();
+    // Leaves no context current on this thread, so that another thread can make this one current.
+    void releaseCurrent();
     // Binds the colour target (the framebuffer object, or the pbuffer's default framebuffer).
     void bindTarget();
     // Changes the size of the colour target; its contents are undefined afterwards.

@@ -3,7 +3,11 @@
 // A quad may move back to join an earlier run of its texture and blend mode when it overlaps no quad
 // drawn in between: quads that do not overlap cover no pixel in common, so the frame comes out
 // exactly as if every quad were drawn in the order it was handed in. Screens that interleave
-// pictures of several sheets (cards, counters, buttons) then take one draw call per sheet.
+// pictures of several sheets (cards, counters, buttons) then take one run per sheet.
+//
+// Runs that follow each other with one blend mode then share a draw call that samples up to
+// kMaxUnits textures, each quad naming its texture's unit: where pictures of several sheets truly
+// overlap (a counter on a panel on a card), the order stays as handed in and still costs one call.
 //
 // Allocation-free once the frame sizes are reached: the vectors keep their capacity between frames.
 
@@ -24,7 +28,20 @@ public:
         BlendMode blend = BlendMode::Premultiplied;
         size_t firstQuad = 0;  // into the ordered quads
         size_t quadCount = 0;
+        unsigned unit = 0;  // the texture unit its draw samples it from (set by `group`)
     };
+
+    // Consecutive runs of one blend mode drawn by one call.
+    struct Draw {
+        BlendMode blend = BlendMode::Premultiplied;
+        size_t firstRun = 0, runCount = 0;
+        size_t firstQuad = 0, quadCount = 0;
+        uintptr_t keys[8] = {};  // by unit
+        unsigned keyCount = 0;
+    };
+
+    // Texture units every GLES 2 fragment shader has.
+    static constexpr unsigned kMaxUnits = 8;
 
     // How many runs back a quad looks for its own; beyond that it starts a new run. Keeps the cost
     // per quad bounded on frames with very many runs.
@@ -45,6 +62,18 @@ public:
 
     // The quads run by run, and the runs in drawing order. Leaves the batcher as it was.
     void build(std::vector<Quad>& ordered, std::vector<Run>& runs) const;
+    // The runs alone, as `build` would give them.
+    void buildRuns(std::vector<Run>& runs) const;
+
+    // Groups consecutive runs of one blend mode into draws of at most `units` (1 .. kMaxUnits)
+    // different keys, and gives each run its unit within its draw.
+    static void group(std::vector<Run>& runs, unsigned units, std::vector<Draw>& draws);
+    // The draw calls this frame's quads take so far, `units` textures to a call.
+    size_t countDrawCalls(unsigned units, size_t maxQuads) const;
+    // The draw calls a draw takes with at most `maxQuads` quads per call.
+    static size_t callsOf(const Draw& draw, size_t maxQuads) {
+        return maxQuads == 0 ? 0 : (draw.quadCount + maxQuads - 1) / maxQuads;
+    }
 
 private:
     struct Box {
@@ -69,6 +98,8 @@ private:
     Box m_cull{0.f, 0.f, 0.f, 0.f};
     std::vector<Entry> m_entries;
     std::vector<Group> m_groups;
+    mutable std::vector<Run> m_countRuns;  // room for countDrawCalls
+    mutable std::vector<Draw> m_countDraws;
 };
 
 }  // namespace engine

@@ -255,6 +255,10 @@ bool OffscreenGL::makeCurrent() {
     return true;
 }
 
+void OffscreenGL::releaseCurrent() {
+    if (m_display) eglMakeCurrent(static_cast<EGLDisplay>(m_display), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
 void OffscreenGL::bindTarget() {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glViewport(0, 0, m_width, m_height);

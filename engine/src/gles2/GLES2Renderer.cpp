@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "engine/Log.h"
 #include "engine/Texture2D.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
@@ -17,29 +19,53 @@ static_assert(sizeof(Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four vertices"
 
 namespace {
 
-enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2 };
+enum Attribute : GLuint { kPosition = 0, kColor = 1, kTexCoord = 2, kUnit = 3 };
 
 const char* const kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_texCoord;
+attribute float a_unit;
 uniform vec4 u_transform;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
+varying mediump float v_unit;
 void main() {
     gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
+    v_unit = a_unit;
 }
 )";
 
+// Each quad samples the texture of its unit. The textures have no mipmaps and filter alike when
+// magnified and minified, so sampling inside the branches gives exactly the texel a lone sampler
+// would.
 const char* const kFragmentShader = R"(
 precision mediump float;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
-uniform sampler2D u_texture;
+varying mediump float v_unit;
+uniform sampler2D u_texture0;
+uniform sampler2D u_texture1;
+uniform sampler2D u_texture2;
+uniform sampler2D u_texture3;
+uniform sampler2D u_texture4;
+uniform sampler2D u_texture5;
+uniform sampler2D u_texture6;
+uniform sampler2D u_texture7;
+vec4 texel() {
+    if (v_unit < 0.5) return texture2D(u_texture0, v_texCoord);
+    if (v_unit < 1.5) return texture2D(u_texture1, v_texCoord);
+    if (v_unit < 2.5) return texture2D(u_texture2, v_texCoord);
+    if (v_unit < 3.5) return texture2D(u_texture3, v_texCoord);
+    if (v_unit < 4.5) return texture2D(u_texture4, v_texCoord);
+    if (v_unit < 5.5) return texture2D(u_texture5, v_texCoord);
+    if (v_unit < 6.5) return texture2D(u_texture6, v_texCoord);
+    return texture2D(u_texture7, v_texCoord);
+}
 void main() {
-    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+    gl_FragColor = texel() * v_color;
 }
 )";
 
@@ -80,6 +106,8 @@ GLES2Renderer* s_hookOwner = nullptr;
 GLES2Renderer::GLES2Renderer() {
     m_ordered.reserve(1024);
     m_runs.reserve(64);
+    m_draws.reserve(16);
+    m_vertexUnits.reserve(4096);
     m_seenKeys.reserve(64);
     s_hookOwner = this;
     Texture2D::setReleaseHook(&GLES2Renderer::onTextureReleased);
@@ -102,8 +130,8 @@ void GLES2Renderer::releaseTexture(unsigned handle, const Texture2D* texture) {
     TextureSlot& slot = m_slots[handle - 1];
     if (slot.texture != texture) return;  // the slot went to another texture after a reload
     if (m_ready && slot.name) {
-        if (m_boundTexture == slot.name) m_boundTexture = 0;
         if (m_inFrame) flush();  // quads of this texture may still wait in the batcher
+        forgetBinding(slot.name);
         glDeleteTextures(1, &slot.name);
     }
     slot = TextureSlot();
@@ -136,6 +164,7 @@ bool GLES2Renderer::ensureResources() {
     glBindAttribLocation(m_program, kPosition, "a_position");
     glBindAttribLocation(m_program, kColor, "a_color");
     glBindAttribLocation(m_program, kTexCoord, "a_texCoord");
+    glBindAttribLocation(m_program, kUnit, "a_unit");
     glLinkProgram(m_program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -151,7 +180,11 @@ bool GLES2Renderer::ensureResources() {
         return false;
     }
     m_transformLocation = glGetUniformLocation(m_program, "u_transform");
-    m_samplerLocation = glGetUniformLocation(m_program, "u_texture");
+    glUseProgram(m_program);
+    for (unsigned unit = 0; unit < QuadBatcher::kMaxUnits; ++unit) {
+        const std::string name = "u_texture" + std::to_string(unit);
+        glUniform1i(glGetUniformLocation(m_program, name.c_str()), GLint(unit));
+    }
 
     // Every quad uses the same six indices relative to its first vertex, so one static index
     // buffer serves every batch.
@@ -171,6 +204,7 @@ bool GLES2Renderer::ensureResources() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &m_vertexBuffer);
+    glGenBuffers(1, &m_unitBuffer);
 
     // Untextured quads and debug shapes sample one white texel, so they share the program.
     const uint8_t white[4] = {255, 255, 255, 255};
@@ -186,6 +220,9 @@ bool GLES2Renderer::ensureResources() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     m_maxTextureSize = maxSize > 0 ? maxSize : 2048;
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
+    m_units = unsigned(std::clamp<GLint>(units, 1, GLint(QuadBatcher::kMaxUnits)));
     m_ready = true;
     return true;
 }
@@ -196,6 +233,7 @@ void GLES2Renderer::releaseResources() {
             if (slot.name) glDeleteTextures(1, &slot.name);
         if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
         if (m_vertexBuffer) glDeleteBuffers(1, &m_vertexBuffer);
+        if (m_unitBuffer) glDeleteBuffers(1, &m_unitBuffer);
         if (m_indexBuffer) glDeleteBuffers(1, &m_indexBuffer);
         if (m_program) glDeleteProgram(m_program);
     }
@@ -205,13 +243,28 @@ void GLES2Renderer::releaseResources() {
 void GLES2Renderer::forgetResources() {
     m_ready = false;
     m_broken = false;
-    m_program = m_vertexBuffer = m_indexBuffer = m_whiteTexture = 0;
-    m_transformLocation = m_samplerLocation = -1;
+    m_program = m_vertexBuffer = m_unitBuffer = m_indexBuffer = m_whiteTexture = 0;
+    m_transformLocation = -1;
     m_slots.clear();
     m_freeSlots.clear();
     m_batcher.clear();
-    m_boundTexture = 0;
+    forgetBinding(0);
     m_blendKnown = false;
+}
+
+void GLES2Renderer::forgetBinding(unsigned name) {
+    for (unsigned& bound : m_bound)
+        if (name == 0 || bound == name) bound = 0;
+}
+
+void GLES2Renderer::bindTexture(unsigned unit, unsigned name) {
+    if (m_bound[unit] == name) return;
+    if (m_activeUnit != unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        m_activeUnit = unit;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    m_bound[unit] = name;
 }
 
 void GLES2Renderer::reloadResources() {
@@ -268,7 +321,7 @@ unsigned GLES2Renderer::textureName(Texture2D* texture) {
     }
     if (!slot->name) glGenTextures(1, &slot->name);
     glBindTexture(GL_TEXTURE_2D, slot->name);
-    m_boundTexture = slot->name;
+    m_bound[m_activeUnit] = slot->name;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -284,6 +337,7 @@ void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, con
     m_frameStart = std::chrono::steady_clock::now();
     m_stats = FrameStats();
     ++m_frame;
+    m_uploadsAtFrameStart = m_uploads;
     ensureResources();
     m_viewport = viewport;
     m_batcher.clear();
@@ -307,10 +361,10 @@ void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, con
     m_batcher.setCullRect(0.f, 0.f, w, h);  // the design area is exactly what reaches the viewport
     glUseProgram(m_program);
     glUniform4f(m_transformLocation, 2.f / w, 2.f / h, -1.f, -1.f);
-    glUniform1i(m_samplerLocation, 0);
     glActiveTexture(GL_TEXTURE0);
+    m_activeUnit = 0;
     glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-    m_boundTexture = m_whiteTexture;
+    m_bound[0] = m_whiteTexture;
     glEnable(GL_BLEND);
     m_blendKnown = false;
     bindVertexArrays();
@@ -322,6 +376,7 @@ void GLES2Renderer::bindVertexArrays() {
     glEnableVertexAttribArray(kPosition);
     glEnableVertexAttribArray(kColor);
     glEnableVertexAttribArray(kTexCoord);
+    glEnableVertexAttribArray(kUnit);
     pointVertexArraysAt(0);
 }
 
@@ -334,6 +389,10 @@ void GLES2Renderer::pointVertexArraysAt(size_t firstVertex) {
                           reinterpret_cast<const void*>(base + offsetof(V2F_C4B_T2F, color)));
     glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(V2F_C4B_T2F, u)));
+    glBindBuffer(GL_ARRAY_BUFFER, m_unitBuffer);
+    glVertexAttribPointer(kUnit, 1, GL_FLOAT, GL_FALSE, sizeof(float),
+                          reinterpret_cast<const void*>(firstVertex * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
 }
 
 void GLES2Renderer::applyBlend(BlendMode blend) {
@@ -361,20 +420,26 @@ void GLES2Renderer::flush() {
     m_batcher.clear();
     m_stats.quads += unsigned(m_ordered.size());
     if (m_ordered.empty()) return;
-    // The whole frame's vertices go up at once; each run then draws from its place in the buffer.
+    QuadBatcher::group(m_runs, m_units, m_draws);
+    // Each vertex names the unit of its quad's texture within its draw.
+    m_vertexUnits.resize(m_ordered.size() * 4);
+    for (const QuadBatcher::Run& run : m_runs)
+        std::fill_n(m_vertexUnits.begin() + std::ptrdiff_t(run.firstQuad * 4), run.quadCount * 4,
+                    float(run.unit));
+    // The whole frame's vertices go up at once; each draw then draws from its place in the buffers.
+    glBindBuffer(GL_ARRAY_BUFFER, m_unitBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertexUnits.size() * sizeof(float)), m_vertexUnits.data(),
+                 GL_STREAM_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_ordered.size() * sizeof(Quad)), m_ordered.data(),
                  GL_STREAM_DRAW);
-    for (const QuadBatcher::Run& run : m_runs) {
-        applyBlend(run.blend);
-        unsigned name = unsigned(run.key);
-        if (m_boundTexture != name) {
-            glBindTexture(GL_TEXTURE_2D, name);
-            m_boundTexture = name;
-        }
-        for (size_t start = 0; start < run.quadCount; start += kMaxQuadsPerDraw) {
-            size_t n = std::min(kMaxQuadsPerDraw, run.quadCount - start);
-            pointVertexArraysAt((run.firstQuad + start) * 4);
+    glEnableVertexAttribArray(kUnit);
+    for (const QuadBatcher::Draw& draw : m_draws) {
+        applyBlend(draw.blend);
+        for (unsigned unit = 0; unit < draw.keyCount; ++unit) bindTexture(unit, unsigned(draw.keys[unit]));
+        for (size_t start = 0; start < draw.quadCount; start += kMaxQuadsPerDraw) {
+            size_t n = std::min(kMaxQuadsPerDraw, draw.quadCount - start);
+            pointVertexArraysAt((draw.firstQuad + start) * 4);
             glDrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_SHORT, nullptr);
             ++m_stats.drawCalls;
         }
@@ -392,12 +457,13 @@ void GLES2Renderer::drawDebug(unsigned mode, const Vec2* points, size_t count, c
         vertices[i].u = vertices[i].v = 0.5f;
     }
     applyBlend(BlendMode::Premultiplied);
-    if (m_boundTexture != m_whiteTexture) {
-        glBindTexture(GL_TEXTURE_2D, m_whiteTexture);
-        m_boundTexture = m_whiteTexture;
-    }
+    bindTexture(0, m_whiteTexture);
+    glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(V2F_C4B_T2F)), vertices.data(), GL_STREAM_DRAW);
     pointVertexArraysAt(0);
+    // Every point samples unit 0, the white texel.
+    glDisableVertexAttribArray(kUnit);
+    glVertexAttrib1f(kUnit, 0.f);
     glDrawArrays(GLenum(mode), 0, GLsizei(count));
     ++m_stats.drawCalls;
 }
@@ -419,16 +485,32 @@ void GLES2Renderer::evictIdleTextures() {
         TextureSlot& slot = m_slots[i];
         if (!slot.texture || m_frame - slot.lastFrame <= m_idleFrames) continue;
         if (slot.name) glDeleteTextures(1, &slot.name);
-        if (m_boundTexture == slot.name) m_boundTexture = 0;
+        forgetBinding(slot.name);
         slot = TextureSlot();
         m_freeSlots.push_back(i);
     }
+}
+
+void GLES2Renderer::uploadAhead() {
+    if (m_uploads != m_uploadsAtFrameStart) return;  // this frame paid for uploads already
+    size_t bytes = 0;
+    TextureCache::getInstance()->forEachTexture([this, &bytes](Texture2D* texture) {
+        // Only textures this renderer has never seen: one it let go (idle, evicted) or lost with
+        // a context comes back when it is drawn again.
+        if (!texture || texture->getRendererHandle() != 0) return true;
+        const size_t size = texture->getPixels().size();
+        if (bytes > 0 && bytes + size > kUploadAheadBytesPerFrame) return false;
+        textureName(texture);  // one that cannot go up is logged once and drawn as nothing
+        bytes += size;
+        return bytes < kUploadAheadBytesPerFrame;
+    });
 }
 
 void GLES2Renderer::endFrame() {
     if (m_inFrame && m_ready) {
         flush();
         evictIdleTextures();
+        uploadAhead();
         // Hand the frame's commands to the GL now: a surface that is never swapped (offscreen)
         // would otherwise queue every frame's commands for ever.
         glFlush();
