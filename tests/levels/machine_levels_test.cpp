@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(World2, MachineLevelTest,
                                            MachineLevel{2, 9, "fan"}, MachineLevel{2, 10, "button"},
                                            MachineLevel{2, 11, "switch"}, MachineLevel{2, 12, "button"},
                                            MachineLevel{2, 13, "fan"}, MachineLevel{2, 13, "switch"},
-                                           MachineLevel{2, 14, "switch"}, MachineLevel{2, 14, "button"}),
+                                           MachineLevel{2, 14, "switch"}, MachineLevel{2, 14, "button"},
+                                           MachineLevel{2, 15, "fan"}, MachineLevel{2, 15, "switch"}),
                          [](const ::testing::TestParamInfo<MachineLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + info.param.machine;
