@@ -92,4 +92,11 @@ INSTANTIATE_TEST_SUITE_P(World2, MachineLevelTest,
                                     std::to_string(info.param.level) + "_" + info.param.machine;
                          });
 
+INSTANTIATE_TEST_SUITE_P(World4, MachineLevelTest,
+                         ::testing::Values(MachineLevel{4, 7, "switch"}, MachineLevel{4, 8, "switch"}),
+                         [](const ::testing::TestParamInfo<MachineLevel>& info) {
+                             return "World" + std::to_string(info.param.world) + "Level" +
+                                    std::to_string(info.param.level) + "_" + info.param.machine;
+                         });
+
 }  // namespace
