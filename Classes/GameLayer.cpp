@@ -135,28 +135,35 @@ bool GameLayer::init() {
     m_fSkipTimer = 0.f;
     s_fNotPlayBlackHoleAbsorbEffectTimer = 0.f;
 
-    m_pOwnWorld = new b2World(b2Vec2(0.f, GRAVITY_Y));
-    m_pOwnWorld->SetAllowSleeping(true);
-    m_pOwnWorld->SetContinuousPhysics(true);
     m_pContactListener = new ContactListener();
     m_pContactFilter = new ContactFilter();
     m_pJointRegistryListener = new JointRegistryListener();
-    m_pOwnWorld->SetContactListener(m_pContactListener);
-    m_pOwnWorld->SetContactFilter(m_pContactFilter);
-    m_pOwnWorld->SetDestructionListener(m_pJointRegistryListener);
-    s_ptrWorld = m_pOwnWorld;
-
     if (GameStatus::s_IsPhysicsDebugEnabled) {
         m_pDebugDraw = new PhysicsDebugDraw(GameConstants::PTM_RATIO);
         m_pDebugDraw->SetFlags(b2Draw::e_shapeBit);
-        m_pOwnWorld->SetDebugDraw(m_pDebugDraw);
     }
+    MakeWorld();
 
     GameStatus::s_ShouldUpdate = true;
     schedule("GameLayer::Update", [this](float dt) { Update(dt); });
     if (engine::Director::getInstance()->isPaused()) engine::Director::getInstance()->resume();
     setTag(GameConstants::GAME_LAYER_TAG);
     return true;
+}
+
+void GameLayer::MakeWorld() {
+    // Nothing may outlive the world its body lives in.
+    if (m_pOwnWorld && RegistryUsesWorld(m_pOwnWorld)) DestroyCurrentWorld();
+    if (s_ptrWorld == m_pOwnWorld) s_ptrWorld = nullptr;
+    delete m_pOwnWorld;
+    m_pOwnWorld = new b2World(b2Vec2(0.f, GRAVITY_Y));
+    m_pOwnWorld->SetAllowSleeping(true);
+    m_pOwnWorld->SetContinuousPhysics(true);
+    m_pOwnWorld->SetContactListener(m_pContactListener);
+    m_pOwnWorld->SetContactFilter(m_pContactFilter);
+    m_pOwnWorld->SetDestructionListener(m_pJointRegistryListener);
+    if (m_pDebugDraw) m_pOwnWorld->SetDebugDraw(m_pDebugDraw);
+    s_ptrWorld = m_pOwnWorld;
 }
 
 void GameLayer::onEnter() {

@@ -87,6 +87,8 @@ public:
     void CreateJoints4GameScene();
     static void DismissWorld(int stars);
     static void DestroyCurrentWorld();
+    // A new, empty physics world with the layer's listeners, in place of the one it had.
+    void MakeWorld();
     static void DestroyGameItems();
     static void DestroyJoints();
     static void destroyJointByName(const std::string& name);

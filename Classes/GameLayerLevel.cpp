@@ -32,6 +32,10 @@ bool Contains(const std::string& text, const char* part) {
 }
 }  // namespace
 
+namespace {
+const long LEVEL_RANDOM_SEED = 0x1234ABCD;
+}  // namespace
+
 bool GameLayer::InitNewLevel() {
     ResourceManager::GetInstance()->switchScene(ResourceManager::SCENE_GAME_PLAYING);
     GameStatus::s_IsShowingWinDlg = false;
@@ -70,6 +74,13 @@ bool GameLayer::InitNewLevel() {
         LeaveUnloadableLevel(unloadable);
         return false;
     }
+    // Every level starts as if it were the first of its scene: a new physics world, the ragdolls
+    // made again in it after the level's items, the same random numbers (stone pieces, flames,
+    // puffs of wind). Whichever way the player came in, the same shots play out alike, so a
+    // recorded solution replays after "next" or "retry" as it does on its own.
+    RagdollManager::DestroyRagdolls();
+    MakeWorld();
+    srand48(LEVEL_RANDOM_SEED);
     CreateAim4GameScene();
 
     CreateGameItems4GameScene();

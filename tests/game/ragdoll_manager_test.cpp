@@ -108,20 +108,25 @@ TEST_F(RagdollManagerTest, DotsAreTwentyPointsApartAndOnlyTheLastMovesOnceAllAre
     EXPECT_FLOAT_EQ(RagdollManager::s_OrbitPoints[3]->getScale(), 1.f);
 }
 
-TEST_F(RagdollManagerTest, ALevelStartParksTheSlotsAndHidesTheDotsButKeepsTheSlotIndex) {
+// A level starts as the first of its scene does, whatever flew before: ragdolls made again in a new
+// world, the slot count back at its start, the dots hidden.
+TEST_F(RagdollManagerTest, ALevelStartMakesTheRagdollsAfreshInANewWorld) {
     ASSERT_TRUE(RagdollManager::ShootARagdoll(Aim(engine::Vec2(100, 300))));
     Frames(10);
-    Ragdoll* flying = RagdollManager::s_ActiveRagdolls[1];
-    ASSERT_TRUE(Flying(flying));
+    ASSERT_TRUE(Flying(RagdollManager::s_ActiveRagdolls[1]));
     ASSERT_GT(RagdollManager::s_CurrentOrbitPointIdx, 0);
     RagdollManager::s_ptrGameLayer->RetryThisLevel();
-    EXPECT_FALSE(Flying(flying));
-    EXPECT_EQ(RagdollManager::s_ActiveRagdolls[1], flying);
+    EXPECT_EQ(RagdollManager::s_nCurrentRagdollIndex, 0);
     EXPECT_EQ(RagdollManager::s_CurrentOrbitPointIdx, 0);
     EXPECT_FLOAT_EQ(RagdollManager::s_OrbitPoints[0]->getPositionX(), -5500.f);
-    EXPECT_EQ(RagdollManager::s_nCurrentRagdollIndex, 1);
-    // The pools were kept, not rebuilt.
-    EXPECT_EQ(RagdollManager::s_NormalRagdolls[1], flying);
+    for (Ragdoll* slot : RagdollManager::s_ActiveRagdolls) EXPECT_FALSE(Flying(slot));
+    ASSERT_EQ(RagdollManager::s_NormalRagdolls.size(), 5u);
+    for (Ragdoll* ragdoll : RagdollManager::s_NormalRagdolls)
+        EXPECT_EQ(ragdoll->m_pChest->m_pBody->GetWorld(), GameLayer::s_ptrWorld);
+    // And the next shot goes into slot 1 again, as a level's first shot does.
+    ASSERT_TRUE(RagdollManager::ShootARagdoll(Aim(engine::Vec2(100, 300))));
+    Frames(10);
+    EXPECT_TRUE(Flying(RagdollManager::s_ActiveRagdolls[1]));
 }
 
 }  // namespace

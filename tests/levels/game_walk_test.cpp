@@ -182,7 +182,16 @@ protected:
         WinLayer* win = Win();
         ASSERT_NE(win, nullptr);
         TapAt(CentreOf(win->m_pNextItem));
-        Frames(60);
+        // Until the dialog has gone and the next screen is up, but not a frame into the next level's
+        // play: its solution counts its frames from the first one the level runs.
+        FramesUntil(
+            [] {
+                if (Win() != nullptr) return false;
+                if (PlayLayer() == nullptr) return RunningLayer<SmallLevelSelectionLayer>() != nullptr ||
+                                                   RunningLayer<BigLevelSelectionLayer>() != nullptr;
+                return !Replay::IsLevelRunning() || Replay::CurrentSummary().shots == 0;
+            },
+            120);
     }
 
     // Shows the world map scrolled so that `world`'s button is in the middle of the screen.
