@@ -160,6 +160,10 @@ bool DesktopHost::open(std::string& why) {
     updateFrameSize();
     director->setDesignResolutionSize(800.f, 480.f, ResolutionPolicy::NoBorder);
     director->setAnimationInterval(1.0 / 60.0);
+    // A script plays, and a recording is made, in steps of exactly 1/60 s as on the headless host,
+    // so the same touches land on the same physics whatever the window's frames took.
+    if (!m_options.replayPath.empty() || !m_options.recordPath.empty())
+        director->setFixedDeltaTime(1.f / 60.f);
     startContent(m_options);
     m_scripted.started();
     return true;
