@@ -1,7 +1,7 @@
-// World 7's machines drive ropes: a switch drops a pulley's weight, a button starts a fan that
-// blows on a pulley's load, a windmill turns a chain. Each level's shipped solution, replayed with
-// its machine doing nothing (a switch or button that sends nothing, a fan that does not blow, a
-// windmill that stands still), no longer passes.
+// World 7's machines drive ropes: a switch drops a pulley's weight, a switch cuts the chain of a
+// weight over a pulley's pan.
+// Each level's shipped solution, replayed with its machine doing nothing (a switch or button that
+// sends nothing, a fan that does not blow, a windmill that stands still), no longer passes.
 
 #include <gtest/gtest.h>
 
@@ -82,7 +82,8 @@ TEST_P(World7LevelTest, SolutionFailsWhenTheMachineDoesNothing) {
     EXPECT_FALSE(outcome.passed) << name << " passes with its " << c.machine << " doing nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(World7, World7LevelTest, ::testing::Values(RopeMachineLevel{1, "switch"}),
+INSTANTIATE_TEST_SUITE_P(World7, World7LevelTest,
+                         ::testing::Values(RopeMachineLevel{1, "switch"}, RopeMachineLevel{3, "switch"}),
                          [](const ::testing::TestParamInfo<RopeMachineLevel>& info) {
                              return "Level" + std::to_string(info.param.level) + "_" + info.param.machine;
                          });
