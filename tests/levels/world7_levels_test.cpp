@@ -1,5 +1,5 @@
-// World 7's machines drive ropes: a switch drops a pulley's weight, a switch cuts the chain of a
-// weight over a pulley's pan.
+// World 7's machines drive ropes: a switch drops a pulley's weight, a button starts a fan that
+// blows a pulley's weight off its shelf, a switch cuts the chain of a weight over a pulley's pan.
 // Each level's shipped solution, replayed with its machine doing nothing (a switch or button that
 // sends nothing, a fan that does not blow, a windmill that stands still), no longer passes.
 
@@ -83,7 +83,8 @@ TEST_P(World7LevelTest, SolutionFailsWhenTheMachineDoesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(World7, World7LevelTest,
-                         ::testing::Values(RopeMachineLevel{1, "switch"}, RopeMachineLevel{3, "switch"}),
+                         ::testing::Values(RopeMachineLevel{1, "switch"}, RopeMachineLevel{2, "button"},
+                                           RopeMachineLevel{2, "fan"}, RopeMachineLevel{3, "switch"}),
                          [](const ::testing::TestParamInfo<RopeMachineLevel>& info) {
                              return "Level" + std::to_string(info.param.level) + "_" + info.param.machine;
                          });
