@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "Cannon.h"
 #include "GameItem.h"
@@ -68,9 +69,11 @@ void GameLayer::DestroyGameItems() {
     ++s_nGameItemsGeneration;
     // An element may register others as it goes (a stone leaves its pieces); they go too.
     while (!s_GameItems.empty()) {
-        std::map<std::string, VisioElement*> items;
-        items.swap(s_GameItems);
-        for (auto& entry : items) delete entry.second;
+        std::vector<VisioElement*> items;
+        items.reserve(s_GameItems.size());
+        for (auto& entry : s_GameItems) items.push_back(entry.second);
+        s_GameItems.clear();
+        for (VisioElement* item : items) delete item;
     }
     // No puff of wind is left, so the next level may count their names from the start.
     WindParticle::s_partidleIdx = 0;

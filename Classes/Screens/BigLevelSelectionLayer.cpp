@@ -120,7 +120,13 @@ int BigLevelSelectionLayer::GetWorldCost(int world) const {
 }
 
 bool BigLevelSelectionLayer::IsWorldOpen(int world) const {
-    return world >= 1 && world < m_nWorldCount && SaveManager::isBigLevelPassedUnlocked(world);
+    return world >= 1 && !IsWorldComingSoon(world) && SaveManager::isBigLevelPassedUnlocked(world);
+}
+
+bool BigLevelSelectionLayer::IsWorldComingSoon(int world) const {
+    // The last place on the strip, and any world whose levels are not shipped yet: nothing to play
+    // there, so nothing to sell.
+    return world >= m_nWorldCount || !GameLevelData::IsLevelShipped(world, 1);
 }
 
 float BigLevelSelectionLayer::GetScrollLimit() const {
@@ -244,7 +250,7 @@ engine::Node* BigLevelSelectionLayer::CreateOpenPressedPicture(int index) {
 }
 
 engine::Node* BigLevelSelectionLayer::CreateLockedNormalPicture(int index) {
-    const bool comingSoon = index + 1 == m_nWorldCount;
+    const bool comingSoon = IsWorldComingSoon(index + 1);
     engine::Sprite* frame = ScreenUtils::FrameSprite(m_SelectPictures[5]);
     const engine::Size size = frame->getContentSize();
     frame->addChild(ScreenUtils::FrameSprite(comingSoon ? "soon.png" : "unlock.png", engine::Vec2(0.5f, 0.5f),
@@ -286,7 +292,7 @@ void BigLevelSelectionLayer::CreateWorldButton(int index) {
 
     if (open) {
         AddStarCounter(index);
-    } else if (world < m_nWorldCount) {
+    } else if (!IsWorldComingSoon(world)) {
         AddCostTag(index);
     }
 }
@@ -381,7 +387,7 @@ void BigLevelSelectionLayer::BigLevelSelectItemCallback(engine::Ref* sender) {
     const int world = index + 1;
     m_nSelectedWorld = world;
 
-    if (world == m_nWorldCount) return;  // coming soon
+    if (IsWorldComingSoon(world)) return;
     if (!IsWorldOpen(world)) {
         if (!IsWorldOpen(world - 1)) {
             CreateWarningFrameUnLockPrevious();
@@ -481,7 +487,8 @@ void BigLevelSelectionLayer::FrameOkCallBack(engine::Ref* sender) {
     const int world = m_nSelectedWorld;
     const int price = GetWorldCost(world);
     // Only the next locked world can be bought, and only with enough coins.
-    if (world > 1 && world < m_nWorldCount && !IsWorldOpen(world) && GameStatus::s_CoinNum >= price) {
+    const bool forSale = world > 1 && !IsWorldComingSoon(world) && !IsWorldOpen(world);
+    if (forSale && GameStatus::s_CoinNum >= price) {
         SaveManager::setBigLevelPassedUnlocked(world, true);
         GameStatus::s_CoinNum -= price;
         SaveManager::saveCoinsNum(GameStatus::s_CoinNum);
@@ -497,6 +504,9 @@ void BigLevelSelectionLayer::FrameOkCallBack(engine::Ref* sender) {
         AddStarCounter(world - 1);
         UpdateFirstLockedWorld();
         ScreenUtils::PlayButtonSound();
+    } else if (forSale) {
+        // Too few coins: the dialog closes as before, and the coins on hand say why.
+        ScreenUtils::ShakeForTooFewCoins(m_pCoinLabel);
     }
     if (m_bWarningShowing) RemoveWarningFrame();
 }

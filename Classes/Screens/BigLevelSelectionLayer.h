@@ -68,6 +68,8 @@ public:
     int GetWorldCost(int world) const;
     // Open: unlocked, and not the coming-soon world.
     bool IsWorldOpen(int world) const;
+    // Shown with the coming-soon picture, without a price, and deaf to taps.
+    bool IsWorldComingSoon(int world) const;
     // The left end of the strip's travel: the strip springs back to x = -limit.
     float GetScrollLimit() const;
     engine::Menu* GetWorldMenu() const { return m_pWorldMenu; }

@@ -109,8 +109,11 @@ void GameUILayerWarLayer::FrameOkButtonCallBack(engine::Ref* sender) {
     m_pMenu = nullptr;
     GameUILayer* hud = Hud();
     if (GameStatus::s_CoinNum < SKIP_COST) {
-        // Refused: nothing is charged or recorded.
-        if (hud) hud->RemoveWarFrame(false);
+        // Refused: nothing is charged or recorded; the skip button tells the player why.
+        if (hud) {
+            ScreenUtils::ShakeForTooFewCoins(hud->m_pSkipItem);
+            hud->RemoveWarFrame(false);
+        }
         GameStatus::s_bIsShowWarFrameb = false;
         return;
     }

@@ -1,6 +1,7 @@
 #include "ScreenUtils.h"
 
 #include "SoundManager.h"
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Scale9Sprite.h"
 #include "engine/Scene.h"
@@ -74,6 +75,23 @@ engine::Scale9Sprite* ConfirmationFrame() {
 
 void PlayButtonSound() {
     SoundManager::Instance()->playSound(SoundManager::SOUND_NEW_LEVEL);
+}
+
+void ShakeForTooFewCoins(engine::Node* counter) {
+    SoundManager::Instance()->playSound(SoundManager::SOUND_REBOUND);
+    if (counter == nullptr || counter->getActionByTag(TOO_FEW_COINS_SHAKE_TAG) != nullptr) return;
+    // Three quick swings of 6 points either way, then exactly back where it stood.
+    const float swing = 6.f;
+    std::vector<engine::FiniteTimeAction*> steps;
+    for (int i = 0; i < 3; ++i) {
+        steps.push_back(engine::MoveBy::create(0.04f, engine::Vec2(swing, 0.f)));
+        steps.push_back(engine::MoveBy::create(0.08f, engine::Vec2(-2.f * swing, 0.f)));
+        steps.push_back(engine::MoveBy::create(0.04f, engine::Vec2(swing, 0.f)));
+    }
+    steps.push_back(engine::Place::create(counter->getPosition()));
+    engine::Sequence* shake = engine::Sequence::create(steps);
+    shake->setTag(TOO_FEW_COINS_SHAKE_TAG);
+    counter->runAction(shake);
 }
 
 }  // namespace ScreenUtils

@@ -66,4 +66,11 @@ engine::Scale9Sprite* ConfirmationFrame();
 // The click every menu button makes.
 void PlayButtonSound();
 
+// Says that a confirmation was refused for want of coins: the rebound sound plays and `counter` (the
+// coins on screen, or the button that asked) shakes sideways for a moment and comes back to rest where
+// it was. Nothing else changes. A second refusal while it shakes only plays the sound.
+void ShakeForTooFewCoins(engine::Node* counter);
+// The tag of that shake among the counter's actions.
+const int TOO_FEW_COINS_SHAKE_TAG = 0x434F;
+
 }  // namespace ScreenUtils

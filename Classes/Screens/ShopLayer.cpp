@@ -322,7 +322,10 @@ void ShopLayer::Update(float dt) {
 
 void ShopLayer::Buy(const Offer& offer) {
     ScreenUtils::PlayButtonSound();
-    if (GameStatus::s_CoinNum < offer.cost) return;
+    if (GameStatus::s_CoinNum < offer.cost) {
+        ScreenUtils::ShakeForTooFewCoins(m_pCoinLabel);
+        return;
+    }
     GameStatus::s_CoinNum -= offer.cost;
     SaveManager::saveCoinsNum(GameStatus::s_CoinNum);
     *offer.stock += OFFER_AMOUNT;

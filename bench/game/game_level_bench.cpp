@@ -1,32 +1,17 @@
 // How long a level of 200 items and 50 joints takes to build (file read, parse, items, joints),
 // and what one frame of the play layer's update costs on it.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "GameConstants.h"
 #include "GameLayer.h"
-#include "GameLevelData.h"
-#include "GameStatus.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
+#include "bench_play.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const int kWorld = 9, kLevel = 7;
 
-std::string Property(const std::string& name, const std::string& value) {
-    return "<GameItemProperty><property>" + name + "</property><value>" + value +
-           "</value></GameItemProperty>";
-}
+using bench::Property;
 
 std::string Item(const std::string& properties) {
     return "<GameItem><gameItemPropertys>" + properties + "</gameItemPropertys></GameItem>";
@@ -64,50 +49,19 @@ std::string BenchLevel() {
 }
 
 // One play scene on the null renderer, shared by the benchmarks.
-class BenchPlay {
-public:
-    BenchPlay() {
-        char pattern[] = "/tmp/ta2-bench-XXXXXX";
-        m_root = mkdtemp(pattern);
-        const fs::path dir = m_root / "GameData" / std::to_string(kWorld);
-        fs::create_directories(dir);
-        std::ofstream(dir / (std::to_string(kWorld) + "-" + std::to_string(kLevel) + ".xml")) << BenchLevel();
-        fs::create_directories(m_root / "writable");
-        engine::FileUtils::getInstance()->setSearchPaths({m_root.string()});
-        engine::FileUtils::getInstance()->setWritablePath((m_root / "writable").string());
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
-        GameStatus::s_ReadDataFromZipFile = false;
-        GameLevelData::s_CurrentChapter = kWorld;
-        GameLevelData::s_CurrentLevel = kLevel;
-
-        engine::Director* director = engine::Director::getInstance();
-        director->setRenderer(nullptr);
-        director->setFrameSize(800, 480);
-        director->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
-        engine::Scene* scene = GameLayer::CreateGameScene();
-        director->runWithScene(scene);
-        m_layer = static_cast<GameLayer*>(scene->getChildByTag(GameConstants::GAME_LAYER_TAG));
-    }
-    ~BenchPlay() {
-        engine::Director::getInstance()->reset();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    GameLayer* layer() const { return m_layer; }
-
-private:
-    fs::path m_root;
-    GameLayer* m_layer = nullptr;
-};
-
-BenchPlay& Play() {
-    static BenchPlay play;
+bench::BenchPlay& Play() {
+    static bench::BenchPlay play(kWorld, kLevel, BenchLevel());
     return play;
 }
 
 void BM_LevelBuild(benchmark::State& state) {
     GameLayer* layer = Play().layer();
-    for (auto _ : state) layer->RetryThisLevel();
+    // What a player waits for after "retry": the level built again and its first frame stepped (a
+    // world that is never stepped would keep growing Box2D's buffer of moved proxies).
+    for (auto _ : state) {
+        layer->RetryThisLevel();
+        layer->Update(1.f / 60.f);
+    }
     state.counters["items"] = static_cast<double>(GameLayer::s_GameItems.size());
     state.counters["joints"] = static_cast<double>(GameLayer::s_Joints.size());
 }

@@ -2,35 +2,20 @@
 // and 3 chains of 8 segments holding loads, on the null renderer. One benchmark times the play
 // layer's whole frame, the other only the ropes' own update (verlet points, sticks and sprites).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "GameConstants.h"
 #include "GameLayer.h"
-#include "GameLevelData.h"
-#include "GameStatus.h"
+#include "bench_play.h"
 #include "Rope.h"
 #include "RopeSegment.h"
 #include "VRope.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Renderer.h"
-#include "engine/Scene.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 const int kWorld = 9, kLevel = 8;
 
-std::string Property(const std::string& name, const std::string& value) {
-    return "<GameItemProperty><property>" + name + "</property><value>" + value +
-           "</value></GameItemProperty>";
-}
+using bench::Property;
 
 std::string Item(std::initializer_list<std::pair<std::string, std::string>> props) {
     std::string text;
@@ -81,46 +66,9 @@ std::string RopeLevel() {
     return "<?xml version=\"1.0\"?><GameScene><gameItems>" + items + "</gameItems></GameScene>";
 }
 
-class BenchPlay {
-public:
-    BenchPlay() {
-        char pattern[] = "/tmp/ta2-rope-bench-XXXXXX";
-        m_root = mkdtemp(pattern);
-        const fs::path dir = m_root / "GameData" / std::to_string(kWorld);
-        fs::create_directories(dir);
-        std::ofstream(dir / (std::to_string(kWorld) + "-" + std::to_string(kLevel) + ".xml")) << RopeLevel();
-        fs::create_directories(m_root / "writable");
-        // The built assets hold the rope texture, so every stick has its sprite.
-        engine::FileUtils::getInstance()->setSearchPaths(
-            {m_root.string(), std::string(TA2_BINARY_DIR) + "/assets"});
-        engine::FileUtils::getInstance()->setWritablePath((m_root / "writable").string());
-        engine::setLogSink([](engine::LogLevel, const std::string&) {});
-        GameStatus::s_ReadDataFromZipFile = false;
-        GameLevelData::s_CurrentChapter = kWorld;
-        GameLevelData::s_CurrentLevel = kLevel;
-
-        engine::Director* director = engine::Director::getInstance();
-        director->setRenderer(nullptr);
-        director->setFrameSize(800, 480);
-        director->setDesignResolutionSize(800, 480, engine::ResolutionPolicy::NoBorder);
-        engine::Scene* scene = GameLayer::CreateGameScene();
-        director->runWithScene(scene);
-        m_layer = static_cast<GameLayer*>(scene->getChildByTag(GameConstants::GAME_LAYER_TAG));
-    }
-    ~BenchPlay() {
-        engine::Director::getInstance()->reset();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    GameLayer* layer() const { return m_layer; }
-
-private:
-    fs::path m_root;
-    GameLayer* m_layer = nullptr;
-};
-
-BenchPlay& Play() {
-    static BenchPlay play;
+bench::BenchPlay& Play() {
+    // The built assets hold the rope texture, so every stick has its sprite.
+    static bench::BenchPlay play(kWorld, kLevel, RopeLevel(), {std::string(TA2_BINARY_DIR) + "/assets"});
     return play;
 }
 

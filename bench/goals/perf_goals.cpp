@@ -111,7 +111,7 @@ void MemoryRow() {
     const HostRun longRun = RunHost({"--world", "1", "--level", "3", "--frames", g_quick ? "2400" : "10000"});
     const double growMb = double(longRun.maxRssKb - shortRun.maxRssKb) / 1024.0;
     Row("resident memory, GL headless, 300 frames -> long run",
-        Format("%.0f MB -> +%.1f MB", shortRun.maxRssKb / 1024.0, growMb), "flat (< 8 MB growth)",
+        Format("%.0f MB -> %+.1f MB", shortRun.maxRssKb / 1024.0, growMb), "flat (< 8 MB growth)",
         shortRun.ok && longRun.ok && growMb < 8.0);
 }
 

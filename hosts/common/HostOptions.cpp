@@ -116,6 +116,10 @@ bool parseHostOptions(int argc, const char* const* argv, HostKind kind, HostOpti
             unsigned frame = 0;
             if (!splitAtFrame(value, head, frame) || !head.empty()) return bad("@FRAME");
             out.backPresses.push_back(frame);
+        } else if (headless && flag == "--random-taps") {
+            if (!takeValue("a seed")) return false;
+            if (!parseUnsigned(value, 0xFFFFFFFFu, out.randomTapSeed) || out.randomTapSeed == 0)
+                return bad("a seed from 1");
         } else if (headless && flag == "--time-from") {
             if (!takeValue("@FRAME")) return false;
             std::string head;
@@ -179,6 +183,8 @@ std::string hostUsage(HostKind kind, const char* program) {
              "  --size WxH               surface size in pixels (default 800x480)\n"
              "  --tap X,Y@FRAME          tap at design point X,Y (y up) in frame FRAME (repeatable)\n"
              "  --back @FRAME            press the back key in frame FRAME (repeatable)\n"
+             "  --random-taps SEED       also tap with one or two fingers at random (the same seed\n"
+             "                           gives the same taps), pressing back now and then\n"
              "  --time-from @FRAME       the summary's slowest frame is looked for from FRAME on\n"
              "                           (default: every frame after the first)\n"
              "  --real-time              pace the frames at 60 a second, as a screen shows them\n"

@@ -33,6 +33,9 @@ struct HostOptions {
     unsigned timeFrom = 2;              // headless: the summary's slowest frame is of these on
     bool realTime = false;              // headless: frames paced at 60 a second, as on a screen
     bool nullRenderer = false;          // headless
+    // Headless: taps of one or two fingers at random places and random frames, from this seed
+    // (0: none). The game's own random sequence is not touched, so a seed replays the same run.
+    unsigned randomTapSeed = 0;
     bool checkDisplay = false;          // desktop
     bool help = false;
 

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "HostOptions.h"
 #include "HostRuntime.h"
@@ -23,6 +25,66 @@
 #include "engine/Touch.h"
 
 using namespace engine;
+
+namespace {
+
+// Taps a careless player makes: one or two fingers at once, anywhere but more often near the edges
+// where the buttons are, held for a frame or a few (sometimes moving), and the back key now and then.
+// Its own generator, so the game's random sequence is the same as without it.
+class RandomTaps {
+public:
+    explicit RandomTaps(unsigned seed) : m_random(seed) {}
+
+    void beforeFrame(Director* director) {
+        if (!m_down.empty()) {
+            if (--m_holdFrames > 0) {
+                if (chance(0.3)) {
+                    for (Vec2& p : m_pixels) p = p + Vec2(between(-30.f, 30.f), between(-30.f, 30.f));
+                    host::queueTouches(int(TouchPhase::Moved), m_down, m_pixels);
+                }
+                return;
+            }
+            host::queueTouches(int(chance(0.05) ? TouchPhase::Cancelled : TouchPhase::Ended), m_down, m_pixels);
+            m_down.clear();
+            m_pixels.clear();
+            return;
+        }
+        // The back key on the cover ends the game, which would end the run.
+        if (chance(1.0 / 300.0) && host::runningSceneName() != "CoverLayer") {
+            director->queueBackKey();
+            return;
+        }
+        if (!chance(1.0 / 12.0)) return;
+        const int fingers = chance(0.25) ? 2 : 1;
+        for (int f = 0; f < fingers; ++f) {
+            m_down.push_back(f);
+            m_pixels.push_back(host::designToSurfacePixels(place()));
+        }
+        m_holdFrames = chance(0.7) ? 1 : 1 + int(m_random() % 20);
+        host::queueTouches(int(TouchPhase::Began), m_down, m_pixels);
+    }
+
+private:
+    bool chance(double p) { return std::uniform_real_distribution<double>(0.0, 1.0)(m_random) < p; }
+    float between(float a, float b) { return std::uniform_real_distribution<float>(a, b)(m_random); }
+    Vec2 place() {
+        if (chance(0.5)) return Vec2(between(0.f, 800.f), between(0.f, 480.f));
+        // A band 90 points wide along one of the four edges.
+        switch (m_random() % 4) {
+            case 0: return Vec2(between(0.f, 90.f), between(0.f, 480.f));
+            case 1: return Vec2(between(710.f, 800.f), between(0.f, 480.f));
+            case 2: return Vec2(between(0.f, 800.f), between(0.f, 90.f));
+            default: return Vec2(between(0.f, 800.f), between(390.f, 480.f));
+        }
+    }
+
+    std::mt19937 m_random;
+    std::vector<int> m_down;
+    std::vector<Vec2> m_pixels;
+    int m_holdFrames = 0;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const auto started = std::chrono::steady_clock::now();
@@ -102,6 +164,8 @@ int main(int argc, char** argv) {
     }
     scripted.started();
 
+    std::unique_ptr<RandomTaps> randomTaps;
+    if (options.randomTapSeed != 0) randomTaps = std::make_unique<RandomTaps>(options.randomTapSeed);
     bool screenshotsOk = true;
     unsigned shotsWritten = 0;
     unsigned frame = 0;
@@ -120,6 +184,7 @@ int main(int argc, char** argv) {
         }
         for (unsigned press : options.backPresses)
             if (press == frame) director->queueBackKey();
+        if (randomTaps) randomTaps->beforeFrame(director);
         // A game that stopped its frames (going to the background) skips them here too.
         const auto frameStart = std::chrono::steady_clock::now();
         if (director->isAnimating()) director->mainLoop();

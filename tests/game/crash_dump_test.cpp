@@ -391,7 +391,8 @@ int deepen(volatile char* previous) {
     return g_deeper ? deepen(frame) + frame[1] : 0;
 }
 
-void crashBy(int kind) {
+// The faults are meant: the undefined-behaviour checker must let them reach the crash handler.
+__attribute__((no_sanitize("undefined"))) void crashBy(int kind) {
     switch (kind) {
         case 0:
             *g_nowhere = 1;
@@ -461,6 +462,15 @@ TEST_F(CrashDumpTest, AChildsCrashReachesTheEndpointAtTheNextStart) {
 }
 
 TEST_F(CrashDumpTest, AnUploadThreadDoesNotOutliveTheProcess) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The child allocates after a fork of a process with other threads; AddressSanitizer's
+    // allocator may have been locked by one of them at the fork, and the child then waits forever.
+    GTEST_SKIP() << "needs the C library's allocator in a forked child";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "needs the C library's allocator in a forked child";
+#endif
+#endif
     CrashReportServer endpoint(0);  // holds every connection
     CrashDump::SetServerHost(endpoint.server());
     gzip("dump", dir + "crash-10-1====.stzip");

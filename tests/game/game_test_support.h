@@ -7,8 +7,12 @@
 
 #include "JniUtils.h"
 #include "PropMap.h"
+#include "ResourceManager.h"
+#include "Utils.h"
 #include "engine/Director.h"
 #include "engine/Renderer.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 
 namespace game_test {
 
@@ -64,6 +68,18 @@ inline std::string LevelXml(const std::vector<PropMap>& items) {
     std::string xml = "<?xml version=\"1.0\"?><GameScene><gameItems>";
     for (const PropMap& item : items) xml += ItemXml(item);
     return xml + "</gameItems></GameScene>";
+}
+
+// Unloads every sheet of the game that is loaded, so that the next test loads its own: a test that put
+// stand-in frames under the sheets' names must not leave a sheet that counts as loaded without them.
+inline void UnloadGameSheets() {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const std::string& sheet : ResourceManager::GetInstance()->getAlreadyLoadedPlists()) {
+        frames->removeSpriteFramesFromFile(sheet);
+        textures->removeTextureForKey(Utils::plistFileNameToPNG(sheet));
+    }
+    textures->removeUnusedTextures();
 }
 
 // A fresh Director on an 800 x 480 frame (design size the same), the null renderer, real frame times.

@@ -453,6 +453,34 @@ TEST_F(HazardTest, BubbleHoldingAMissingItemIsBuiltEmpty) {
     EXPECT_FLOAT_EQ(bubble->m_pBody->GetGravityScale(), -0.5f);
 }
 
+struct BubbleScaleCase {
+    const char* scale;  // "ItemGravityScale" as the level writes it; empty: absent
+    float full;         // the gravity scale once the bubble holds something
+};
+
+class BubbleScaleTest : public HazardTest, public ::testing::WithParamInterface<BubbleScaleCase> {};
+
+TEST_P(BubbleScaleTest, AnUnusableScaleRisesAtTheDefault) {
+    const BubbleScaleCase& c = GetParam();
+    ASSERT_NE(Level(), nullptr);
+    PropMap props = Box("Bubble_1", 600, 200, 90, 90, "dynamic", {{"ItemType", "Bubble"}});
+    if (*c.scale) props["ItemGravityScale"] = c.scale;
+    Bubble* bubble = Add<Bubble>(props);
+    EXPECT_FLOAT_EQ(bubble->m_pBody->GetGravityScale(), 0.f);
+    GameItem* crate = Add(Box("Crate_1", 600, 200, 20, 20, "dynamic"));
+    bubble->m_pContainedItem = crate;
+    bubble->m_bShouldCapture = true;
+    ItemPass();
+    EXPECT_FALSE(bubble->m_bIsEmpty);
+    EXPECT_FLOAT_EQ(bubble->m_pBody->GetGravityScale(), c.full);
+    Tick(10);
+    EXPECT_TRUE(bubble->m_pBody->GetPosition().IsValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, BubbleScaleTest,
+                         ::testing::Values(BubbleScaleCase{"", -0.04f}, BubbleScaleCase{"-0.3", -0.3f},
+                                           BubbleScaleCase{"nan", -0.04f}, BubbleScaleCase{"-inf", -0.04f}));
+
 TEST_F(HazardTest, BubbleHoldingALevelItemKeepsItsScaleAndForgetsAHeldItemThatIsGone) {
     ASSERT_NE(Level(), nullptr);
     GameItem* crate = Add(Box("Crate_1", 610, 210, 20, 20, "dynamic"));

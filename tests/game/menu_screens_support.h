@@ -145,6 +145,7 @@ protected:
         JniUtils::SetHostBridge(nullptr);
         for (const auto& entry : MenuFrames())
             engine::SpriteFrameCache::getInstance()->removeSpriteFrameByName(entry.first);
+        game_test::UnloadGameSheets();
         GameStatus::s_IsLoadingFinished = m_saved.loadingFinished;
         GameStatus::s_PlaySound = m_saved.playSound;
         GameStatus::s_IsLoadingScene = m_saved.loadingScene;

@@ -1,6 +1,7 @@
 // The pause dialog (slide-up panel, labels, continue, sound, shop, leave) and the skip confirmation
 // (50 coins, refusal, cancel, the skip veil and what follows it).
 #include "BigLevelSelectionLayer.h"
+#include "ScreenUtils.h"
 #include "GameUILayerWarLayer.h"
 #include "PauseLayer.h"
 #include "ShopLayer.h"
@@ -213,6 +214,29 @@ TEST_F(SkipTest, FortyNineCoinsAreRefused) {
     EXPECT_EQ(SaveManager::getCoinsNum(), 49);
     EXPECT_FALSE(SaveManager::isLevelPassed(2, 4));
     EXPECT_FALSE(GameLayer::s_bIsShowingSkipEffect);
+}
+
+TEST_F(SkipTest, ARefusedSkipShakesTheSkipButtonAndPlaysTheRebound) {
+    GameStatus::s_CoinNum = 49;
+    GameUILayer* hud = Play(2, 4);
+    const engine::Vec2 rest = hud->m_pSkipItem->getPosition();
+    GameUILayerWarLayer* frame = OpenSkip();
+    audio()->clearRequests();
+    Tap(Ok(frame));
+    EXPECT_EQ(SoundCount(Effect("sound_rebound.ogg")), 1);
+    EXPECT_NE(hud->m_pSkipItem->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG), nullptr);
+    Seconds(1.f);
+    EXPECT_EQ(hud->m_pSkipItem->getPosition(), rest);
+    EXPECT_EQ(GameStatus::s_CoinNum, 49);
+    EXPECT_FALSE(SaveManager::isLevelPassed(2, 4));
+
+    // Enough coins: no rebound, no shake.
+    GameStatus::s_CoinNum = 50;
+    frame = OpenSkip();
+    audio()->clearRequests();
+    Tap(Ok(frame));
+    EXPECT_EQ(SoundCount(Effect("sound_rebound.ogg")), 0);
+    EXPECT_EQ(hud->m_pSkipItem->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG), nullptr);
 }
 
 TEST_F(SkipTest, CancelClosesTheConfirmation) {

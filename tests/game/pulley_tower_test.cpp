@@ -57,7 +57,8 @@ TEST_F(PulleyTowerTest, TowersTakeTheOutlineOfTheirPictureSet) {
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        auto* tower = Make<Tower>(Box("Tower_" + std::to_string(++n), 200 * n, 100, 112, 190, "static",
+        ++n;
+        auto* tower = Make<Tower>(Box("Tower_" + std::to_string(n), 200 * n, 100, 112, 190, "static",
                                       {{"ItemType", "Tower"}, {"ItemResource", c.picture}}));
         ASSERT_NE(tower, nullptr);
         const b2Shape* shape = tower->m_pFixture->GetShape();

@@ -272,7 +272,9 @@ TEST_F(RopeTest, PulleyRopesRebuildWhenTheirEndsMoveAPointApart) {
         EXPECT_EQ(rope->m_nNumPoints, c.points);
         EXPECT_EQ(rope->m_Points.size(), size_t(c.points));
         EXPECT_EQ(rope->m_Sprites.size(), size_t(c.points - 1));
-        if (!c.rebuilt) EXPECT_EQ(rope->m_Points[0], first);
+        if (!c.rebuilt) {
+            EXPECT_EQ(rope->m_Points[0], first);
+        }
         // Straight, with no gravity: every point on the line between the bodies.
         for (VPoint* p : rope->m_Points) {
             EXPECT_FLOAT_EQ(p->m_fX, 0.f);

@@ -1,6 +1,7 @@
 // The shop: its offers, purchases and refusals, the labels, closing over each screen that can open
 // it, and that nothing below it takes a touch.
 #include "ResourceManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
 #include "engine/Label.h"
 #include "engine/Menu.h"
@@ -97,6 +98,25 @@ TEST_F(ShopTest, ASecondPurchaseWithTheCoinsSpentIsRefused) {
     EXPECT_EQ(GameStatus::s_CoinNum, 0);
     EXPECT_EQ(GameStatus::s_AttractionAppleNum, 2);
     EXPECT_EQ(host.events.size(), 1u);
+}
+
+TEST_F(ShopTest, ARefusedPurchaseShakesTheCoinsAndChangesNothing) {
+    GameStatus::s_CoinNum = 149;
+    Play(2, 4);
+    ShopLayer* shop = OpenShop();
+    const engine::Vec2 rest = shop->m_pCoinLabel->getPosition();
+    audio()->clearRequests();
+    Tap(ButtonOf(shop->m_pBuyAppleMenu));
+    EXPECT_EQ(SoundCount(Effect("sound_rebound.ogg")), 1);
+    EXPECT_NE(shop->m_pCoinLabel->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG), nullptr);
+    Frames(3);
+    EXPECT_NE(shop->m_pCoinLabel->getPositionX(), rest.x);  // it visibly moves
+    Seconds(1.f);
+    EXPECT_EQ(shop->m_pCoinLabel->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG), nullptr);
+    EXPECT_EQ(shop->m_pCoinLabel->getPosition(), rest);
+    EXPECT_EQ(GameStatus::s_CoinNum, 149);
+    EXPECT_EQ(GameStatus::s_AttractionAppleNum, 0);
+    EXPECT_TRUE(host.events.empty());
 }
 
 TEST_F(ShopTest, LabelsFollowTheCoinsAndStocksEveryFrame) {

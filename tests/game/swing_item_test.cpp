@@ -52,7 +52,9 @@ TEST_F(SwingItemTest, GoesOutTurnsComesBackAndTurnsJustPastItsStart) {
     EXPECT_LE(turns[1].x, 400.f);
     EXPECT_GT(turns[1].x, 397.f);
     for (const b2Vec2& t : turns) EXPECT_NEAR(t.y, 300.f, 1e-3f);
-    if (turns.size() > 2) EXPECT_GE(turns[2].x, 720.f);
+    if (turns.size() > 2) {
+        EXPECT_GE(turns[2].x, 720.f);
+    }
 }
 
 TEST_F(SwingItemTest, DirectionsAreReadIntoMinus180To180) {

@@ -1,14 +1,18 @@
 // The world map: what a fresh installation shows, the two unlock dialogs, buying a world, taps
 // against drags, the spring-back at both ends, the kept strip offset, the idle shake and the back key.
 #include <algorithm>
+#include <fstream>
+#include <filesystem>
 
 #include "BigLevelSelectionLayer.h"
 #include "CoverLayer.h"
 #include "GameConstants.h"
 #include "ResourceManager.h"
 #include "SaveManager.h"
+#include "ScreenUtils.h"
 #include "ShopLayer.h"
 #include "SmallLevelSelectionLayer.h"
+#include "engine/UserDefaults.h"
 #include "menu_screens_support.h"
 
 namespace {
@@ -17,6 +21,25 @@ using menus_test::MenuScreensTest;
 
 class WorldSelectionTest : public MenuScreensTest {
 protected:
+    // Worlds whose first level is not shipped are coming soon: here worlds 1 to 10 ship, whatever
+    // the build holds yet.
+    void SetUp() override {
+        MenuScreensTest::SetUp();
+        char pattern[] = "/tmp/ta2-worlds-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_shipped = pattern;
+        for (int world = 1; world <= 10; ++world) {
+            const std::string w = std::to_string(world);
+            std::filesystem::create_directories(m_shipped / "GameData" / w);
+            std::ofstream(m_shipped / "GameData" / w / (w + "-1.data"));
+        }
+        engine::FileUtils::getInstance()->addSearchPath(m_shipped.string());
+    }
+    void TearDown() override {
+        MenuScreensTest::TearDown();
+        std::filesystem::remove_all(m_shipped);
+    }
+    std::filesystem::path m_shipped;
     BigLevelSelectionLayer* showMap() {
         director()->reset();
         show(BigLevelSelectionLayer::CreatBigLevelSelectionScene());
@@ -139,6 +162,7 @@ TEST_F(WorldSelectionTest, BuyingTheNextWorld) {
         ASSERT_TRUE(map->IsWarningShowing());
         EXPECT_EQ(findShowing(dialog(map), "costWarning.png").size(), 1u);
         EXPECT_EQ(labelText(dialog(map)), ":480");
+        audio()->clearRequests();
         tap(c.pressOk ? inDialog(map, 119, 65) : inDialog(map, 325, 65));
 
         EXPECT_FALSE(map->IsWarningShowing());
@@ -166,7 +190,46 @@ TEST_F(WorldSelectionTest, BuyingTheNextWorld) {
             EXPECT_TRUE(host.events.empty());
             EXPECT_TRUE(shows(map->GetWorldExtra(2)->getNormalImage(), "need.png"));
         }
+        // Only a refusal for want of coins shakes the coins on hand, with the rebound sound.
+        const bool refused = c.pressOk && !c.bought;
+        EXPECT_EQ(map->GetCoinLabel()->getActionByTag(ScreenUtils::TOO_FEW_COINS_SHAKE_TAG) != nullptr, refused);
+        const std::vector<std::string>& sounds = audio()->requests();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "playEffect Sounds/sound_rebound.ogg"), refused ? 1 : 0);
     }
+}
+
+TEST_F(WorldSelectionTest, AWorldWhoseLevelsAreNotShippedIsComingSoonAndNotForSale) {
+    // Two more places on the strip than worlds shipped: world 11 has no level file, 12 is the last.
+    GameStatus::s_TheComingSoonBigLevel = 13;
+    for (int world = 2; world <= 10; ++world)
+        engine::UserDefaults::getInstance()->setBoolForKey(SaveManager::BigLevelUnlockedKey(world), true);
+    GameStatus::s_CoinNum = 5000;
+    SaveManager::saveCoinsNum(5000);
+    BigLevelSelectionLayer* map = showMap();
+    ASSERT_NE(map, nullptr);
+    for (int world : {11, 12}) {
+        SCOPED_TRACE(world);
+        engine::MenuItemSprite* button = map->GetWorldButton(world);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(findShowing(button->getNormalImage(), "soon.png").size(), 1u);
+        EXPECT_EQ(map->GetWorldExtra(world), nullptr) << "no price for a world that is not shipped";
+        EXPECT_TRUE(map->IsWorldComingSoon(world));
+        EXPECT_FALSE(map->IsWorldOpen(world));
+    }
+    EXPECT_FALSE(map->IsWorldComingSoon(10));
+    EXPECT_TRUE(map->IsWorldOpen(10));
+
+    // A tap on it offers nothing to buy, even with coins enough for any world.
+    for (int i = 0; i < 20 && centreOf(map->GetWorldButton(11)).x > 700.f; ++i)
+        drag({engine::Vec2(700, 200), engine::Vec2(300, 200)});
+    const engine::Vec2 at = centreOf(map->GetWorldButton(11));
+    ASSERT_LT(at.x, 800.f);
+    tap(at);
+    EXPECT_FALSE(map->IsWarningShowing());
+    EXPECT_EQ(dialog(map), nullptr);
+    EXPECT_FALSE(openedLevelList());
+    EXPECT_EQ(GameStatus::s_CoinNum, 5000);
+    EXPECT_FALSE(SaveManager::isBigLevelPassedUnlocked(11));
 }
 
 TEST_F(WorldSelectionTest, ADragScrollsAndATapOpens) {

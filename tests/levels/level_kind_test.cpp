@@ -29,13 +29,6 @@ struct KindCase {
     const char* replace;  // the one put in its place
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class LevelKindTest : public ::testing::TestWithParam<KindCase> {
 protected:
     void SetUp() override {
@@ -52,8 +45,7 @@ protected:
         const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
         std::vector<levelpacker::Item> items;
         std::string error;
-        EXPECT_TRUE(levelpacker::ParseLevelSource(ReadFile(kLevelDir + "/" + name + ".level"), items, error))
-            << error;
+        EXPECT_TRUE(levelpacker::ParseLevelFile(kLevelDir + "/" + name + ".level", items, error)) << error;
         int swapped = 0;
         for (levelpacker::Item& item : items)
             for (auto& p : item.properties) {
@@ -95,6 +87,11 @@ TEST_P(LevelKindTest, TheSolutionFailsWithAnotherKindOfRagdoll) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelKindTest,
                          ::testing::Values(KindCase{4, 1, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 8, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 10, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 12, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 14, "HeavyCannonDock", "CannonDock"},
+                                           KindCase{4, 15, "HeavyCannonDock", "CannonDock"},
                                            KindCase{5, 1, "FireCannonDock", "CannonDock"},
                                            KindCase{5, 1, "FireCannonDock", "IceCannonDock"},
                                            KindCase{5, 2, "FireCannonDock", "CannonDock"}),

@@ -81,7 +81,20 @@ INSTANTIATE_TEST_SUITE_P(World2, MachineLevelTest,
                          ::testing::Values(MachineLevel{2, 1, "switch"}, MachineLevel{2, 2, "button"},
                                            MachineLevel{2, 3, "fan"}, MachineLevel{2, 4, "windmill"},
                                            MachineLevel{2, 5, "switch"}, MachineLevel{2, 6, "fan"},
-                                           MachineLevel{2, 7, "button"}),
+                                           MachineLevel{2, 7, "button"}, MachineLevel{2, 8, "fan"},
+                                           MachineLevel{2, 9, "fan"}, MachineLevel{2, 10, "button"},
+                                           MachineLevel{2, 11, "switch"}, MachineLevel{2, 12, "button"},
+                                           MachineLevel{2, 13, "fan"}, MachineLevel{2, 13, "switch"},
+                                           MachineLevel{2, 14, "switch"}, MachineLevel{2, 14, "button"},
+                                           MachineLevel{2, 15, "fan"}, MachineLevel{2, 15, "switch"}),
+                         [](const ::testing::TestParamInfo<MachineLevel>& info) {
+                             return "World" + std::to_string(info.param.world) + "Level" +
+                                    std::to_string(info.param.level) + "_" + info.param.machine;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(World4, MachineLevelTest,
+                         ::testing::Values(MachineLevel{4, 7, "switch"}, MachineLevel{4, 8, "switch"},
+                                           MachineLevel{4, 14, "switch"}),
                          [](const ::testing::TestParamInfo<MachineLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + info.param.machine;

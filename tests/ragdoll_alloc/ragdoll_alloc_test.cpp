@@ -10,6 +10,14 @@
 #include "core_act_support.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define TA2_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TA2_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(TA2_ADDRESS_SANITIZER)
 // Under AddressSanitizer some allocations of the C++ runtime still reach the sanitizer's own
 // operator new and come back here to be freed; that pairing is harmless for this count.
 extern "C" const char* __asan_default_options() {
