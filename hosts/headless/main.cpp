@@ -44,7 +44,8 @@ public:
                 }
                 return;
             }
-            host::queueTouches(int(chance(0.05) ? TouchPhase::Cancelled : TouchPhase::Ended), m_down, m_pixels);
+            host::queueTouches(int(chance(0.05) ? TouchPhase::Cancelled : TouchPhase::Ended), m_down,
+                               m_pixels);
             m_down.clear();
             m_pixels.clear();
             return;
@@ -71,10 +72,14 @@ private:
         if (chance(0.5)) return Vec2(between(0.f, 800.f), between(0.f, 480.f));
         // A band 90 points wide along one of the four edges.
         switch (m_random() % 4) {
-            case 0: return Vec2(between(0.f, 90.f), between(0.f, 480.f));
-            case 1: return Vec2(between(710.f, 800.f), between(0.f, 480.f));
-            case 2: return Vec2(between(0.f, 800.f), between(0.f, 90.f));
-            default: return Vec2(between(0.f, 800.f), between(390.f, 480.f));
+            case 0:
+                return Vec2(between(0.f, 90.f), between(0.f, 480.f));
+            case 1:
+                return Vec2(between(710.f, 800.f), between(0.f, 480.f));
+            case 2:
+                return Vec2(between(0.f, 800.f), between(0.f, 90.f));
+            default:
+                return Vec2(between(0.f, 800.f), between(390.f, 480.f));
         }
     }
 
@@ -127,11 +132,20 @@ int main(int argc, char** argv) {
     Director* director = Director::getInstance();
     // The GL context comes up on another thread while the game loads its first screen: nothing
     // touches the GL before the first frame draws (textures go up when first drawn).
+    // Its renderer builds its GL objects and shader there too; the game does not touch the renderer
+    // before it is handed over.
     std::future<std::unique_ptr<OffscreenGL>> glComing;
+    std::unique_ptr<GLES2Renderer> glRenderer;
     if (!options.nullRenderer) {
-        glComing = std::async(std::launch::async, [&options] {
+        glRenderer = std::make_unique<GLES2Renderer>();
+        glRenderer->setSurfaceSize(options.width, options.height);
+        GLES2Renderer* warming = glRenderer.get();
+        glComing = std::async(std::launch::async, [&options, warming] {
             std::unique_ptr<OffscreenGL> made = OffscreenGL::create(options.width, options.height);
-            if (made) made->releaseCurrent();
+            if (made) {
+                warming->warmUp();
+                made->releaseCurrent();
+            }
             return made;
         });
     }
@@ -152,9 +166,7 @@ int main(int argc, char** argv) {
             gl.reset();
         }
         if (gl) {
-            auto renderer = std::make_unique<GLES2Renderer>();
-            renderer->setSurfaceSize(options.width, options.height);
-            director->setRenderer(std::move(renderer));
+            director->setRenderer(std::move(glRenderer));
             rendererName = "gles2";
             log("headless: %s GL context, %s, %dx%d", gl->getKind().c_str(), gl->getRendererName().c_str(),
                 options.width, options.height);

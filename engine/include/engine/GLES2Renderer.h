@@ -43,6 +43,11 @@ public:
     // uploaded again when next drawn. 0 keeps every texture resident.
     void setTextureIdleFrames(unsigned frames) { m_idleFrames = frames; }
 
+    // Builds the GL objects and has the driver compile its shader for both blend modes, drawing
+    // nothing visible. A host may call it, with the context current, before the first frame (on
+    // another thread while the game loads, as long as nothing else touches this renderer then).
+    void warmUp();
+
     // Introspection for hosts and tests.
     bool isReady() const { return m_ready; }
     unsigned getUploadCount() const { return m_uploads; }

@@ -333,6 +333,19 @@ unsigned GLES2Renderer::textureName(Texture2D* texture) {
     return slot->name;
 }
 
+void GLES2Renderer::warmUp() {
+    if (!ensureResources()) return;
+    beginFrame(Rect(0, 0, 1, 1), Size(1, 1), Color4F(0, 0, 0, 0));
+    Quad q;
+    q.bl.position = Vec2(0, 0), q.br.position = Vec2(1, 0), q.tl.position = Vec2(0, 1),
+    q.tr.position = Vec2(1, 1);
+    drawQuads(nullptr, BlendMode::Premultiplied, &q, 1);  // colour 0: nothing shows
+    drawQuads(nullptr, BlendMode::Additive, &q, 1);
+    endFrame();
+    glFinish();
+    m_stats = FrameStats();
+}
+
 void GLES2Renderer::beginFrame(const Rect& viewport, const Size& designSize, const Color4F& clear) {
     m_frameStart = std::chrono::steady_clock::now();
     m_stats = FrameStats();
