@@ -136,11 +136,12 @@ void SmallLevelSelectionLayer::CreateLevelButton(int index) {
         return;
     }
 
-    // The big outlined digits: readable on the purple button at a glance, centred over the stars.
+    // The big outlined digits, readable on the purple button at a glance.
     engine::LabelAtlas* number =
         engine::LabelAtlas::create(Utils::itoa(level), "GameUI/recharge/bigYellowNum.png", 30, 38, '0');
-    number->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-    number->setPosition(engine::Vec2(w / 2, h * 58 / 100));
+    number->setAnchorPoint(engine::Vec2(0.f, 0.f));
+    // Two-digit numbers start further left so that both digits sit in the middle.
+    number->setPosition(engine::Vec2(w * (index < 9 ? 40.f : 30.f) / 100.f, h * 38 / 100));
     button->addChild(number, 1);
 
     if (SaveManager::getLevelUsedRagdolls(world, level) == -1) {
