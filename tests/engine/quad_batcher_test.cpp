@@ -29,6 +29,10 @@ struct Case {
     std::string runs;  // the keys of the runs in drawing order
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class QuadBatcherTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(QuadBatcherTest, RunsAreAsFewAsThePictureAllows) {

@@ -110,6 +110,10 @@ struct StreamCase {
     bool pushed;
 };
 
+void PrintTo(const StreamCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class FanStreamTest : public FanTest, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(FanStreamTest, ReachAndCone) {

@@ -126,6 +126,10 @@ struct SceneryCase {
     std::set<std::string> shared;     // pictures the first piece always takes from
 };
 
+void PrintTo(const SceneryCase& c, std::ostream* os) {
+    *os << c.picture;
+}
+
 class StonePiecesTest : public HazardTest, public ::testing::WithParamInterface<SceneryCase> {};
 
 std::set<std::string> Names(const std::vector<std::string>& a, const std::vector<std::string>& b = {}) {
@@ -274,6 +278,10 @@ struct BombNumbersCase {
     bool pushes;
 };
 
+void PrintTo(const BombNumbersCase& c, std::ostream* os) {
+    *os << "power " << (c.power ? c.power : "absent") << " radius " << (c.radius ? c.radius : "absent");
+}
+
 class BombNumbersTest : public HazardTest, public ::testing::WithParamInterface<BombNumbersCase> {};
 
 TEST_P(BombNumbersTest, MissingOrBrokenNumbersPushNothing) {
@@ -367,6 +375,10 @@ struct BubbleMotionCase {
     b2Vec2 expected;
 };
 
+void PrintTo(const BubbleMotionCase& c, std::ostream* os) {
+    *os << (c.empty ? "empty" : "full") << " pushed " << c.push.x << "," << c.push.y;
+}
+
 class BubbleMotionTest : public HazardTest, public ::testing::WithParamInterface<BubbleMotionCase> {};
 
 TEST_P(BubbleMotionTest, NeverSinksAndStopsDeadWhenEmpty) {
@@ -457,6 +469,10 @@ struct BubbleScaleCase {
     const char* scale;  // "ItemGravityScale" as the level writes it; empty: absent
     float full;         // the gravity scale once the bubble holds something
 };
+
+void PrintTo(const BubbleScaleCase& c, std::ostream* os) {
+    *os << "scale " << (c.scale && *c.scale ? c.scale : "absent");
+}
 
 class BubbleScaleTest : public HazardTest, public ::testing::WithParamInterface<BubbleScaleCase> {};
 
@@ -597,7 +613,7 @@ TEST_F(HazardTest, WebCatchesTheFirstFrameAfterTheCentreAndNeverWhatLiesStill) {
         if (falling->m_bIsStuckInWeb) caughtAt = frame;
     }
     ASSERT_GE(caughtAt, 0);
-    EXPECT_LT(falling->m_pBody->GetPosition().y * 32.f, 300.f);        // past the centre
+    EXPECT_LT(falling->m_pBody->GetPosition().y * 32.f, 300.f);         // past the centre
     EXPECT_GT(falling->m_pBody->GetPosition().y * 32.f, 300.f - 3.2f);  // by less than a frame's move
     EXPECT_FALSE(still->m_bIsStuckInWeb);
     EXPECT_EQ(GameLayer::s_Joints.count("Web_1_Crate_1_Stick_Joint"), 1u);
@@ -610,6 +626,10 @@ struct WebRangeCase {
     const char* widthScale;
     float range;  // metres
 };
+
+void PrintTo(const WebRangeCase& c, std::ostream* os) {
+    *os << "width scale " << (c.widthScale && *c.widthScale ? c.widthScale : "absent");
+}
 
 class WebRangeTest : public HazardTest, public ::testing::WithParamInterface<WebRangeCase> {};
 

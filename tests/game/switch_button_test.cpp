@@ -104,6 +104,10 @@ struct TriggerAngleCase {
     bool fires;
 };
 
+void PrintTo(const TriggerAngleCase& c, std::ostream* os) {
+    *os << c.degrees << " degrees";
+}
+
 class SwitchTriggerAngleTest : public MachineTriggerTest,
                                public ::testing::WithParamInterface<TriggerAngleCase> {};
 
@@ -208,6 +212,10 @@ struct PressCase {
     float actions;
 };
 
+void PrintTo(const PressCase& c, std::ostream* os) {
+    *os << "repeat " << (c.repeat ? c.repeat : "absent") << " gap " << c.gap;
+}
+
 class ButtonPressTest : public MachineTriggerTest, public ::testing::WithParamInterface<PressCase> {};
 
 TEST_P(ButtonPressTest, IntervalAndRepeatRule) {
@@ -231,6 +239,10 @@ struct CapTurnCase {
     const char* dockBody;  // "none": the dock has no "ItemBodyType"
     bool fixed;
 };
+
+void PrintTo(const CapTurnCase& c, std::ostream* os) {
+    *os << "dock " << c.dockBody;
+}
 
 class ButtonCapTurnTest : public MachineTriggerTest, public ::testing::WithParamInterface<CapTurnCase> {};
 

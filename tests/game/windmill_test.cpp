@@ -32,6 +32,10 @@ struct OutlineCase {
     const std::string* expected;  // nullptr: the level's own outline stays
 };
 
+void PrintTo(const OutlineCase& c, std::ostream* os) {
+    *os << c.resource << " " << c.name;
+}
+
 class WindMillOutlineTest : public WindMillTest, public ::testing::WithParamInterface<OutlineCase> {};
 
 TEST_P(WindMillOutlineTest, PictureSetAndSizeMarkerPickTheOutline) {
@@ -72,6 +76,11 @@ struct DirectionCase {
     std::string expectedDirection;
     float expectedSpeed;  // rad/s, counter-clockwise positive
 };
+
+void PrintTo(const DirectionCase& c, std::ostream* os) {
+    *os << "direction " << (c.direction ? c.direction : "absent") << " rotating "
+        << (c.rotating ? c.rotating : "absent") << " then " << c.actions.size() << " actions";
+}
 
 class WindMillDirectionTest : public WindMillTest, public ::testing::WithParamInterface<DirectionCase> {};
 

@@ -23,6 +23,10 @@ struct SoakCase {
     const char* start;  // where the run starts
 };
 
+void PrintTo(const SoakCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RandomTapSoak : public ::testing::TestWithParam<SoakCase> {};
 
 TEST_P(RandomTapSoak, NoSeedCrashesOrLogsAnError) {
@@ -31,9 +35,10 @@ TEST_P(RandomTapSoak, NoSeedCrashesOrLogsAnError) {
     TempDir dir;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        const std::string command = std::string("'") + TA2_HEADLESS_EXE + "' --null-renderer " + GetParam().start +
-                                    " --random-taps " + std::to_string(seed) + " --frames " +
-                                    std::to_string(frames) + " --writable '" + dir.file(std::to_string(seed)) + "'";
+        const std::string command = std::string("'") + TA2_HEADLESS_EXE + "' --null-renderer " +
+                                    GetParam().start + " --random-taps " + std::to_string(seed) +
+                                    " --frames " + std::to_string(frames) + " --writable '" +
+                                    dir.file(std::to_string(seed)) + "'";
         RunResult r = run(command);
         ASSERT_EQ(r.exitCode, 0) << command << "\n" << r.err;
         auto summary = parseSummary(r.out);
@@ -45,6 +50,8 @@ TEST_P(RandomTapSoak, NoSeedCrashesOrLogsAnError) {
 INSTANTIATE_TEST_SUITE_P(Starts, RandomTapSoak,
                          ::testing::Values(SoakCase{"from_the_logo", ""},
                                            SoakCase{"in_level_1_3", "--world 1 --level 3"}),
-                         [](const ::testing::TestParamInfo<SoakCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SoakCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST(SolverDeterminismTest, WorkersAndThisProcessAgreeOnEveryRun) {
     const std::vector<level_test::ShippedLevel> levels = level_test::ShippedLevels(kLevelDir);
     ASSERT_GE(levels.size(), 2u);
     std::vector<solver::Job> jobs;
-    for (const level_test::ShippedLevel& level : levels) jobs.push_back({level.world, level.level, Solution(level)});
+    for (const level_test::ShippedLevel& level : levels)
+        jobs.push_back({level.world, level.level, Solution(level)});
     solver::Job aimless = jobs[0];  // the first solution, its taps aimed elsewhere
     for (Replay::TouchEvent& e : aimless.script.events) e.y -= 40.f;
     std::vector<solver::Job> twice = jobs;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,6 +32,10 @@ struct Change {
     const char* dock;
     const char* replace;
 };
+
+void PrintTo(const Change& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level << " " << c.dock << " -> " << c.replace;
+}
 
 std::string NameOf(const levelpacker::Item& item) {
     for (const auto& p : item.properties)
@@ -103,30 +109,23 @@ TEST_P(FireIceLevelTest, TheSolutionFailsWithoutWhatTheLevelTeaches) {
     EXPECT_FALSE(other.passed) << name << " passes with " << (*c.dock ? "" : "no ") << c.replace;
 }
 
-INSTANTIATE_TEST_SUITE_P(World5, FireIceLevelTest,
-                         ::testing::Values(Change{5, 3, "FireCannonDock", "CannonDock"},
-                                           Change{5, 3, "FireCannonDock", "IceCannonDock"},
-                                           Change{5, 4, "", "FireBall"},
-                                           Change{5, 5, "IceCannonDock", "CannonDock"},
-                                           Change{5, 5, "IceCannonDock", "FireCannonDock"},
-                                           Change{5, 6, "FireCannonDock", "CannonDock"},
-                                           Change{5, 6, "IceCannonDock", "CannonDock"},
-                                           Change{5, 7, "", "FireBall"},
-                                           Change{5, 8, "FireCannonDock", "CannonDock"},
-                                           Change{5, 9, "IceCannonDock", "CannonDock"},
-                                           Change{5, 9, "IceCannonDock", "FireCannonDock"},
-                                           Change{5, 10, "FireCannonDock", "CannonDock"},
-                                           Change{5, 11, "FireCannonDock", "CannonDock"},
-                                           Change{5, 12, "FireCannonDock", "CannonDock"},
-                                           Change{5, 12, "IceCannonDock", "CannonDock"},
-                                           Change{5, 13, "FireCannonDock", "CannonDock"},
-                                           Change{5, 14, "FireCannonDock", "CannonDock"},
-                                           Change{5, 14, "IceCannonDock", "CannonDock"},
-                                           Change{5, 15, "FireCannonDock", "CannonDock"}),
-                         [](const ::testing::TestParamInfo<Change>& info) {
-                             const Change& c = info.param;
-                             return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
-                                    (*c.dock ? std::string(c.dock) + "As" : std::string("Without")) + c.replace;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    World5, FireIceLevelTest,
+    ::testing::Values(
+        Change{5, 3, "FireCannonDock", "CannonDock"}, Change{5, 3, "FireCannonDock", "IceCannonDock"},
+        Change{5, 4, "", "FireBall"}, Change{5, 5, "IceCannonDock", "CannonDock"},
+        Change{5, 5, "IceCannonDock", "FireCannonDock"}, Change{5, 6, "FireCannonDock", "CannonDock"},
+        Change{5, 6, "IceCannonDock", "CannonDock"}, Change{5, 7, "", "FireBall"},
+        Change{5, 8, "FireCannonDock", "CannonDock"}, Change{5, 9, "IceCannonDock", "CannonDock"},
+        Change{5, 9, "IceCannonDock", "FireCannonDock"}, Change{5, 10, "FireCannonDock", "CannonDock"},
+        Change{5, 11, "FireCannonDock", "CannonDock"}, Change{5, 12, "FireCannonDock", "CannonDock"},
+        Change{5, 12, "IceCannonDock", "CannonDock"}, Change{5, 13, "FireCannonDock", "CannonDock"},
+        Change{5, 14, "FireCannonDock", "CannonDock"}, Change{5, 14, "IceCannonDock", "CannonDock"},
+        Change{5, 15, "FireCannonDock", "CannonDock"}),
+    [](const ::testing::TestParamInfo<Change>& info) {
+        const Change& c = info.param;
+        return "World" + std::to_string(c.world) + "Level" + std::to_string(c.level) +
+               (*c.dock ? std::string(c.dock) + "As" : std::string("Without")) + c.replace;
+    });
 
 }  // namespace

@@ -187,8 +187,9 @@ protected:
         FramesUntil(
             [] {
                 if (Win() != nullptr) return false;
-                if (PlayLayer() == nullptr) return RunningLayer<SmallLevelSelectionLayer>() != nullptr ||
-                                                   RunningLayer<BigLevelSelectionLayer>() != nullptr;
+                if (PlayLayer() == nullptr)
+                    return RunningLayer<SmallLevelSelectionLayer>() != nullptr ||
+                           RunningLayer<BigLevelSelectionLayer>() != nullptr;
                 return !Replay::IsLevelRunning() || Replay::CurrentSummary().shots == 0;
             },
             120);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "Ballon.h"
@@ -48,6 +50,10 @@ struct HazardLevel {
     Hazard hazard;
     const char* name;
 };
+
+void PrintTo(const HazardLevel& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level << " " << c.name;
+}
 
 class HazardLevelTest : public ::testing::TestWithParam<HazardLevel> {};
 

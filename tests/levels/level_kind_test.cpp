@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +30,10 @@ struct KindCase {
     const char* dock;     // the dock type the level uses
     const char* replace;  // the one put in its place
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level << " " << c.dock << " -> " << c.replace;
+}
 
 class LevelKindTest : public ::testing::TestWithParam<KindCase> {
 protected:

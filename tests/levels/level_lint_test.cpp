@@ -102,13 +102,15 @@ const Check kChecks[] = {
     {"NoApple", "no_apple.level", true, "(level)", 1, "no apple"},
     {"NoThreeStarCount", "no_three_star_count.level", true, "LevelConfig", 1, "no \"3StarRagdolls\""},
     {"FarOutsideTheOverview", "far_outside.level", false, "Plank_1", 2, "points outside the overview area"},
-    {"VertexNotAWholeNumber", "vertex_not_whole.level", true, "Wedge_1", 2, "holds \"4x0\", not a whole number"},
+    {"VertexNotAWholeNumber", "vertex_not_whole.level", true, "Wedge_1", 2,
+     "holds \"4x0\", not a whole number"},
     {"VertexOddCount", "vertex_odd_count.level", false, "Wedge_1", 2, "odd count of numbers"},
     {"FractionWhereTheGameReadsAWholeNumber", "fraction_whole_number.level", false, "Box_1", 2,
      "reads it as the whole number 40"},
     {"BooleanNotTrueOrFalse", "boolean_not_true_false.level", false, "Box_1", 2,
      "\"ItemFixedRotation\" is \"yes\""},
-    {"PolygonRepeatedVertex", "polygon_repeated_vertex.level", true, "Wedge_1", 3, "closer than the linear slop"},
+    {"PolygonRepeatedVertex", "polygon_repeated_vertex.level", true, "Wedge_1", 3,
+     "closer than the linear slop"},
     {"ChainRepeatedVertex", "chain_repeated_vertex.level", true, "Hill_1", 3,
      "two neighbouring vertices closer than the linear slop"},
     {"JointWithoutAnEnd", "joint_without_end.level", true, "Hinge_1", 3, "the joint has no \"B\""},
@@ -118,7 +120,8 @@ const Check kChecks[] = {
     {"ActionWithoutTarget", "action_without_target.level", true, "SwitchDock_1", 2,
      "an action without \"ItemActionTarget\""},
     {"ContainedItemUnnamed", "contained_unnamed.level", true, "Bubble_1", 2, "no \"ContainedItemName\""},
-    {"ContainedItemIgnored", "contained_ignored.level", false, "Bubble_1", 3, "\"ContainedItemName\" is ignored"},
+    {"ContainedItemIgnored", "contained_ignored.level", false, "Bubble_1", 3,
+     "\"ContainedItemName\" is ignored"},
     {"NoLevelConfig", "no_level_config.level", true, "LevelConfig", 1, "no \"LevelConfig\""},
     {"ThreeStarCountZero", "three_star_count_zero.level", true, "LevelConfig", 1, "must be at least 1"},
     {"NoOverview", "no_overview.level", false, "(level)", 1, "no \"OverviewBackground\""},
@@ -216,7 +219,8 @@ TEST(LevelLintTest, CommandReportsAtLinesAndExitsByTheWorstFinding) {
     EXPECT_NE(broken.out.find(kFixtures + "source_error.level:2: (source): error: \"y\" is not key=value"),
               std::string::npos)
         << broken.out;
-    const LintRun warned = Lint("--quiet \"" + kFixtures + "far_outside.level\" \"" + kFixtures + "clean.level\"");
+    const LintRun warned =
+        Lint("--quiet \"" + kFixtures + "far_outside.level\" \"" + kFixtures + "clean.level\"");
     EXPECT_EQ(warned.status, 0) << warned.out;
     EXPECT_NE(warned.out.find("far_outside.level: 0 errors, 1 warning"), std::string::npos) << warned.out;
     EXPECT_EQ(warned.out.find("clean.level"), std::string::npos) << warned.out;

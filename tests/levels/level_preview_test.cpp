@@ -80,7 +80,8 @@ TEST(LevelPreviewTest, ContactSheetLaysTilesOutInRowsAndLeavesMissingOnesGrey) {
         preview::Image image;
         image.width = 80;
         image.height = 48;
-        for (int i = 0; i < image.width * image.height; ++i) image.rgba.insert(image.rgba.end(), {r, g, b, 255});
+        for (int i = 0; i < image.width * image.height; ++i)
+            image.rgba.insert(image.rgba.end(), {r, g, b, 255});
         return image;
     };
     // Three tiles in rows of two, 40 pixels wide (half size), 4 pixels apart; the second is missing.

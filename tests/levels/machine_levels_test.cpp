@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "Button.h"
@@ -56,6 +58,10 @@ struct MachineLevel {
     int world, level;
     const char* machine;
 };
+
+void PrintTo(const MachineLevel& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level << " " << c.machine;
+}
 
 class MachineLevelTest : public ::testing::TestWithParam<MachineLevel> {};
 

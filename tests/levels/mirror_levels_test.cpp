@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "GameStatus.h"
@@ -47,6 +49,10 @@ struct MechanicLevel {
     Mechanic mechanic;
 };
 
+void PrintTo(const MechanicLevel& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level;
+}
+
 class MirrorSpringLevelTest : public ::testing::TestWithParam<MechanicLevel> {};
 
 TEST_P(MirrorSpringLevelTest, SolutionPassesWithItAndFailsWithout) {
@@ -69,17 +75,17 @@ TEST_P(MirrorSpringLevelTest, SolutionPassesWithItAndFailsWithout) {
     EXPECT_FALSE(without.passed) << name << " passes without its " << Name(c.mechanic);
 }
 
-INSTANTIATE_TEST_SUITE_P(World6, MirrorSpringLevelTest,
-                         ::testing::Values(MechanicLevel{6, 1, Mechanic::Mirror}, MechanicLevel{6, 2, Mechanic::Spring},
-                                           MechanicLevel{6, 3, Mechanic::Spring}, MechanicLevel{6, 4, Mechanic::Mirror},
-                                           MechanicLevel{6, 5, Mechanic::Mirror},
-                                           MechanicLevel{6, 6, Mechanic::Mirror}, MechanicLevel{6, 6, Mechanic::Spring},
-                                           MechanicLevel{6, 7, Mechanic::Mirror}, MechanicLevel{6, 8, Mechanic::Mirror},
-                                           MechanicLevel{6, 9, Mechanic::Mirror}),
-                         [](const ::testing::TestParamInfo<MechanicLevel>& info) {
-                             return "World" + std::to_string(info.param.world) + "Level" +
-                                    std::to_string(info.param.level) + "_" + Name(info.param.mechanic);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    World6, MirrorSpringLevelTest,
+    ::testing::Values(MechanicLevel{6, 1, Mechanic::Mirror}, MechanicLevel{6, 2, Mechanic::Spring},
+                      MechanicLevel{6, 3, Mechanic::Spring}, MechanicLevel{6, 4, Mechanic::Mirror},
+                      MechanicLevel{6, 5, Mechanic::Mirror}, MechanicLevel{6, 6, Mechanic::Mirror},
+                      MechanicLevel{6, 6, Mechanic::Spring}, MechanicLevel{6, 7, Mechanic::Mirror},
+                      MechanicLevel{6, 8, Mechanic::Mirror}, MechanicLevel{6, 9, Mechanic::Mirror}),
+    [](const ::testing::TestParamInfo<MechanicLevel>& info) {
+        return "World" + std::to_string(info.param.world) + "Level" + std::to_string(info.param.level) + "_" +
+               Name(info.param.mechanic);
+    });
 
 enum class PowerUp { BlackHole, Penetrate };
 
@@ -87,6 +93,10 @@ struct ShortcutLevel {
     int world, level;
     PowerUp powerUp;
 };
+
+void PrintTo(const ShortcutLevel& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level;
+}
 
 const char* Name(PowerUp p) {
     return p == PowerUp::BlackHole ? "blackhole" : "penetrate";
@@ -101,8 +111,8 @@ TEST_P(PowerUpShortcutTest, TheShortLinePassesOnlyWithThePowerUp) {
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
     Replay::Script shortcut, solution;
     std::string error;
-    const std::string file = std::string(TA2_SOURCE_DIR) + "/tests/levels/powerup/" + name + "-" +
-                             Name(c.powerUp) + ".replay";
+    const std::string file =
+        std::string(TA2_SOURCE_DIR) + "/tests/levels/powerup/" + name + "-" + Name(c.powerUp) + ".replay";
     ASSERT_TRUE(Replay::Load(file, shortcut, error)) << error;
     ASSERT_TRUE(Replay::Load(kLevelDir + "/" + name + ".replay", solution, error)) << error;
     for (bool armed : {true, false}) {
@@ -117,14 +127,17 @@ TEST_P(PowerUpShortcutTest, TheShortLinePassesOnlyWithThePowerUp) {
         ASSERT_TRUE(outcome.started) << name;
         EXPECT_EQ(outcome.passed, armed) << name << (armed ? " with " : " without ") << Name(c.powerUp);
         if (armed) {
-            const level_test::Outcome plain = level_test::RunLevel(c.world, c.level, solution, kAssetDir, kMaxFrames);
+            const level_test::Outcome plain =
+                level_test::RunLevel(c.world, c.level, solution, kAssetDir, kMaxFrames);
             EXPECT_TRUE(plain.passed) << name << " needs no power-up";
             EXPECT_LE(outcome.shots, plain.shots) << name << ": the power-up is no shortcut";
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(World6, PowerUpShortcutTest, ::testing::Values(ShortcutLevel{6, 4, PowerUp::Penetrate}, ShortcutLevel{6, 5, PowerUp::BlackHole}),
+INSTANTIATE_TEST_SUITE_P(World6, PowerUpShortcutTest,
+                         ::testing::Values(ShortcutLevel{6, 4, PowerUp::Penetrate},
+                                           ShortcutLevel{6, 5, PowerUp::BlackHole}),
                          [](const ::testing::TestParamInfo<ShortcutLevel>& info) {
                              return "World" + std::to_string(info.param.world) + "Level" +
                                     std::to_string(info.param.level) + "_" + Name(info.param.powerUp);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <set>
 #include <string>
 
@@ -65,6 +67,10 @@ struct RopeLevel {
     bool holdSwings;  // the swing items stand still
     int skipTap;      // 0, or the tap left out
 };
+
+void PrintTo(const RopeLevel& c, std::ostream* os) {
+    *os << "level " << c.world << "-" << c.level << " " << c.what;
+}
 
 class RopeLevelTest : public ::testing::TestWithParam<RopeLevel> {};
 

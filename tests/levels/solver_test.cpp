@@ -21,8 +21,9 @@ TEST(SolverTest, SolvesALevelSourceFromScratchAndItsReplayPasses) {
     char pattern[] = "/tmp/ta2-solver-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string out = pattern;
-    const std::string command = std::string("\"") + TA2_SOLVER_EXE + "\" --workers 3 --shots 2 --time 120 --out \"" +
-                                out + "\" \"" + TA2_SOURCE_DIR + "/assets/levels/1-1.level\" 2>&1";
+    const std::string command = std::string("\"") + TA2_SOLVER_EXE +
+                                "\" --workers 3 --shots 2 --time 120 --out \"" + out + "\" \"" +
+                                TA2_SOURCE_DIR + "/assets/levels/1-1.level\" 2>&1";
     std::string printed;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
@@ -30,7 +31,8 @@ TEST(SolverTest, SolvesALevelSourceFromScratchAndItsReplayPasses) {
     while (fgets(buffer, sizeof buffer, pipe)) printed += buffer;
     const int status = pclose(pipe);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
-    EXPECT_TRUE(std::regex_search(printed, std::regex("^1-1: solved, 1 shot, [0-9]+ simulations, [0-9.]+ s -> ")))
+    EXPECT_TRUE(
+        std::regex_search(printed, std::regex("^1-1: solved, 1 shot, [0-9]+ simulations, [0-9.]+ s -> ")))
         << printed;
 
     Replay::Script script;

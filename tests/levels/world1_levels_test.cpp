@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "CannonDock.h"
@@ -64,6 +66,10 @@ struct GardenLevel {
     Spoil spoil;
     const char* what;
 };
+
+void PrintTo(const GardenLevel& c, std::ostream* os) {
+    *os << "level 1-" << c.level << " " << c.what;
+}
 
 class GardenLevelTest : public ::testing::TestWithParam<GardenLevel> {};
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "Button.h"
@@ -60,6 +62,10 @@ struct RopeMachineLevel {
     int level;
     const char* machine;
 };
+
+void PrintTo(const RopeMachineLevel& c, std::ostream* os) {
+    *os << "level 7-" << c.level << " " << c.machine;
+}
 
 class World7LevelTest : public ::testing::TestWithParam<RopeMachineLevel> {};
 
