@@ -123,7 +123,10 @@ TEST_F(RagdollManagerTest, ALevelStartMakesTheRagdollsAfreshInANewWorld) {
     ASSERT_EQ(RagdollManager::s_NormalRagdolls.size(), 5u);
     for (Ragdoll* ragdoll : RagdollManager::s_NormalRagdolls)
         EXPECT_EQ(ragdoll->m_pChest->m_pBody->GetWorld(), GameLayer::s_ptrWorld);
-    // And the next shot goes into slot 1 again, as a level's first shot does.
+    // And the next shot goes into slot 1 again, as a level's first shot does (the level's cannon
+    // was made again too).
+    cannon = Cannon::GetActiveCannon();
+    ASSERT_NE(cannon, nullptr);
     ASSERT_TRUE(RagdollManager::ShootARagdoll(Aim(engine::Vec2(100, 300))));
     Frames(10);
     EXPECT_TRUE(Flying(RagdollManager::s_ActiveRagdolls[1]));
