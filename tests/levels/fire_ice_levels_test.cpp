@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LevelSource.h"
+#include "level_repack.h"
 #include "level_runner.h"
 
 namespace {
@@ -61,31 +62,18 @@ protected:
         std::string error;
         EXPECT_TRUE(levelpacker::ParseLevelFile(kLevelDir + "/" + name + ".level", items, error)) << error;
         int changed = 0;
-        std::vector<levelpacker::Item> kept;
-        const std::string dock = c.dock;
-        for (levelpacker::Item& item : items) {
-            if (dock.empty()) {
-                if (NameOf(item).rfind(c.replace, 0) == 0) {
+        if (*c.dock) {
+            changed = level_test::SwapItemType(items, c.dock, c.replace);
+        } else {
+            std::vector<levelpacker::Item> kept;
+            for (levelpacker::Item& item : items)
+                if (NameOf(item).rfind(c.replace, 0) == 0)
                     ++changed;
-                    continue;
-                }
-            } else {
-                for (auto& p : item.properties) {
-                    if (p.first == "ItemType" && p.second == dock) {
-                        p.second = c.replace;
-                        ++changed;
-                    }
-                    if (p.first == "ItemResource" && p.second == "GameItems/Common/" + dock + ".png")
-                        p.second = std::string("GameItems/Common/") + c.replace + ".png";
-                }
-            }
-            kept.push_back(item);
+                else
+                    kept.push_back(item);
+            items.swap(kept);
         }
-        std::string packed;
-        EXPECT_TRUE(levelpacker::Compress(levelpacker::WriteLevelXml(kept), packed));
-        const fs::path dir = m_root / "GameData" / std::to_string(c.world);
-        fs::create_directories(dir);
-        std::ofstream(dir / (name + ".data"), std::ios::binary) << packed;
+        EXPECT_TRUE(level_test::PackLevelInto(m_root, c.world, c.level, items));
         return changed;
     }
     fs::path m_root;

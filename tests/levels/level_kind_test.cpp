@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LevelSource.h"
+#include "level_repack.h"
 #include "level_runner.h"
 
 namespace {
@@ -52,22 +53,8 @@ protected:
         std::vector<levelpacker::Item> items;
         std::string error;
         EXPECT_TRUE(levelpacker::ParseLevelFile(kLevelDir + "/" + name + ".level", items, error)) << error;
-        int swapped = 0;
-        for (levelpacker::Item& item : items)
-            for (auto& p : item.properties) {
-                if (p.first == "ItemType" && p.second == c.dock) {
-                    p.second = c.replace;
-                    ++swapped;
-                }
-                if (p.first == "ItemResource" &&
-                    p.second == std::string("GameItems/Common/") + c.dock + ".png")
-                    p.second = std::string("GameItems/Common/") + c.replace + ".png";
-            }
-        std::string packed;
-        EXPECT_TRUE(levelpacker::Compress(levelpacker::WriteLevelXml(items), packed));
-        const fs::path dir = m_root / "GameData" / std::to_string(c.world);
-        fs::create_directories(dir);
-        std::ofstream(dir / (name + ".data"), std::ios::binary) << packed;
+        const int swapped = level_test::SwapItemType(items, c.dock, c.replace);
+        EXPECT_TRUE(level_test::PackLevelInto(m_root, c.world, c.level, items));
         return swapped;
     }
     fs::path m_root;
