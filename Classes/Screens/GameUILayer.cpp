@@ -242,7 +242,7 @@ bool GameUILayer::init() {
     HudSupport::PlaceAt(m_pPanelCloseItem, 0.f, 1.f, engine::Vec2(mx, H - my));
     SetPanelButtons(GameStatus::s_IsShowGameItem);
     m_pItemPanel->setScale(GameStatus::s_IsShowGameItem ? 1.f : 0.f);
-    addChild(m_pItemPanel);
+    addChild(m_pItemPanel, PANEL_ZORDER);
 
     m_pMenu = engine::Menu::create({pause, m_pRestartItem, m_pRedRetryItem, m_pNextItem, m_pSkipItem});
     if (GameStatus::s_IsDebug) {

@@ -23,6 +23,9 @@ public:
     static constexpr int DIALOG_ZORDER = 1000;
     static constexpr int SHOP_ZORDER = 3000;
     static constexpr int WIDGET_ZORDER = 3;
+    // The power-up panel lies under the level buttons (its own open and close buttons among them)
+    // and under every dialog, so a dialog shown while it is open covers it.
+    static constexpr int PANEL_ZORDER = 1;
     // Tags of the gift's flying pictures on the apple, black-hole and super-man buttons.
     static constexpr int GIFT_APPLE_TAG = 21;
     static constexpr int GIFT_BLACK_HOLE_TAG = 22;

@@ -178,6 +178,19 @@ TEST_F(HudTest, PanelToggleIsSavedAndRestoredOnTheNextStart) {
     EXPECT_TRUE(hud->m_pHeadSprite->isVisible());
 }
 
+TEST_F(HudTest, OpenPanelLiesUnderItsButtonsAndUnderTheDialogs) {
+    GameUILayer* hud = Play(1, 3);
+    Tap(hud->m_pPanelOpenItem);
+    Seconds(0.4f);
+    ASSERT_FLOAT_EQ(hud->m_pItemPanel->getScale(), 1.f);
+    EXPECT_EQ(hud->m_pItemPanel->getZOrder(), GameUILayer::PANEL_ZORDER);
+    EXPECT_LT(hud->m_pItemPanel->getZOrder(), hud->m_pMenu->getZOrder()) << "the close button stays on top";
+    hud->CreatWin();
+    engine::Node* win = hud->getChildByTag(GameConstants::GAME_UI_LAYER_WIN_LAYER_TAG);
+    ASSERT_NE(win, nullptr);
+    EXPECT_GT(win->getZOrder(), hud->m_pItemPanel->getZOrder()) << "the win dialog covers the open panel";
+}
+
 TEST_F(HudTest, EmptyStockOpensTheShopAndShowsTheEmptyGlyph) {
     GameStatus::s_IsShowGameItem = true;
     GameUILayer* hud = Play(2, 4);
