@@ -7,9 +7,6 @@
 
 #include <ostream>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,8 +15,6 @@
 #include "level_runner.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 const std::string kLevelDir = std::string(TA2_SOURCE_DIR) + "/assets/levels";
 const std::string kAssetDir = std::string(TA2_BINARY_DIR) + "/assets";
@@ -44,57 +39,35 @@ std::string NameOf(const levelpacker::Item& item) {
     return "";
 }
 
-class FireIceLevelTest : public ::testing::TestWithParam<Change> {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ta2-fireice-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
-    // Packs the changed level; returns how many items the change touched.
-    int PackChanged(const Change& c) {
-        const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
-        std::vector<levelpacker::Item> items;
-        std::string error;
-        EXPECT_TRUE(levelpacker::ParseLevelFile(kLevelDir + "/" + name + ".level", items, error)) << error;
-        int changed = 0;
-        if (*c.dock) {
-            changed = level_test::SwapItemType(items, c.dock, c.replace);
-        } else {
-            std::vector<levelpacker::Item> kept;
-            for (levelpacker::Item& item : items)
-                if (NameOf(item).rfind(c.replace, 0) == 0)
-                    ++changed;
-                else
-                    kept.push_back(item);
-            items.swap(kept);
-        }
-        EXPECT_TRUE(level_test::PackLevelInto(m_root, c.world, c.level, items));
-        return changed;
-    }
-    fs::path m_root;
-};
+class FireIceLevelTest : public ::testing::TestWithParam<Change> {};
+
+// The change: the dock type swapped for another, or (no dock) the items whose names start with
+// `replace` taken out.
+int Apply(const Change& c, std::vector<levelpacker::Item>& items) {
+    if (*c.dock) return level_test::SwapItemType(items, c.dock, c.replace);
+    int removed = 0;
+    std::vector<levelpacker::Item> kept;
+    for (levelpacker::Item& item : items)
+        if (NameOf(item).rfind(c.replace, 0) == 0)
+            ++removed;
+        else
+            kept.push_back(item);
+    items.swap(kept);
+    return removed;
+}
 
 TEST_P(FireIceLevelTest, TheSolutionFailsWithoutWhatTheLevelTeaches) {
     const Change& c = GetParam();
     const std::string name = std::to_string(c.world) + "-" + std::to_string(c.level);
-    Replay::Script script;
-    std::string error;
-    ASSERT_TRUE(Replay::Load(kLevelDir + "/" + name + ".replay", script, error)) << error;
-
+    const level_test::RepackedRun run = level_test::RunShippedAndRepacked(
+        kLevelDir, kAssetDir, c.world, c.level, kMaxFrames,
+        [&c](std::vector<levelpacker::Item>& items) { return Apply(c, items); });
+    ASSERT_TRUE(run.loaded) << run.error;
     // As shipped it passes; so the difference below is the change alone.
-    const level_test::Outcome shipped = level_test::RunLevel(c.world, c.level, script, kAssetDir, kMaxFrames);
-    ASSERT_TRUE(shipped.passed) << name;
-
-    ASSERT_GT(PackChanged(c), 0) << name << " has nothing to change for " << c.replace;
-    const level_test::Outcome other =
-        level_test::RunLevelFrom(c.world, c.level, script, {m_root.string(), kAssetDir}, kMaxFrames);
-    ASSERT_TRUE(other.started) << name;
-    EXPECT_FALSE(other.passed) << name << " passes with " << (*c.dock ? "" : "no ") << c.replace;
+    ASSERT_TRUE(run.shipped.passed) << name;
+    ASSERT_GT(run.changed, 0) << name << " has nothing to change for " << c.replace;
+    ASSERT_TRUE(run.repacked.started) << name;
+    EXPECT_FALSE(run.repacked.passed) << name << " passes with " << (*c.dock ? "" : "no ") << c.replace;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,12 +2,18 @@
 // A shipped level packed again with a change, into a folder the level runner searches before the
 // shipped assets: how a test shows that a solution needs what the level teaches.
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "LevelSource.h"
+#include "Replay.h"
+#include "level_runner.h"
 
 namespace level_test {
 
@@ -39,6 +45,40 @@ inline bool PackLevelInto(const std::filesystem::path& root, int world, int leve
                       std::ios::binary);
     out << packed;
     return bool(out);
+}
+
+// How a level's recorded solution did as shipped and with the level changed.
+struct RepackedRun {
+    bool loaded = false;  // the solution and the level source could be read
+    std::string error;
+    int changed = 0;  // what the change reported it touched
+    Outcome shipped, repacked;
+};
+
+// Plays the shipped solution of world-level, then changes the level's source with `change` (which
+// returns how many items it touched), packs it into a temporary folder searched first and plays the
+// same solution on it.
+inline RepackedRun RunShippedAndRepacked(const std::string& levelDir, const std::string& assetDir, int world,
+                                         int level, unsigned maxFrames,
+                                         const std::function<int(std::vector<levelpacker::Item>&)>& change) {
+    RepackedRun run;
+    const std::string name = std::to_string(world) + "-" + std::to_string(level);
+    Replay::Script script;
+    std::vector<levelpacker::Item> items;
+    if (!Replay::Load(levelDir + "/" + name + ".replay", script, run.error) ||
+        !levelpacker::ParseLevelFile(levelDir + "/" + name + ".level", items, run.error))
+        return run;
+    run.loaded = true;
+    run.shipped = RunLevel(world, level, script, assetDir, maxFrames);
+    run.changed = change(items);
+    char pattern[] = "/tmp/ta2-repack-XXXXXX";
+    if (!mkdtemp(pattern)) return run;
+    const std::filesystem::path root = pattern;
+    if (PackLevelInto(root, world, level, items))
+        run.repacked = RunLevelFrom(world, level, script, {root.string(), assetDir}, maxFrames);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+    return run;
 }
 
 }  // namespace level_test
